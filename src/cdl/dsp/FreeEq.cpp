@@ -1,0 +1,196 @@
+#include "FreeEq.h"
+
+#include "DspMath.h"
+#include "SectionDesign.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace cdl
+{
+namespace
+{
+    // Q of each section of a Butterworth high- or low-pass of 1 to 4 sections.
+    constexpr double kButterworthQ[4][4] {
+        { 0.7071 },
+        { 0.5412, 1.3066 },
+        { 0.5176, 0.7071, 1.9319 },
+        { 0.5098, 0.6013, 0.9, 2.5629 },
+    };
+
+    constexpr double kPi = 3.14159265358979323846;
+
+    // First-order high shelf whose boost reaches A at Nyquist and 1 + 0.1 (A - 1) at 0 Hz;
+    // a cut is the exact inverse of the boost of the same size.
+    void designAir (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
+    {
+        const double a = std::pow (10.0, std::abs (gainDb) / 20.0);
+        const double k = std::tan (kPi * frequency / sampleRate);
+        const double h = k * (1.0 + 0.1 * (a - 1.0));
+
+        if (gainDb >= 0.0)
+            section::store (s, (h + a) / (k + 1.0), (h - a) / (k + 1.0), 0.0, (k - 1.0) / (k + 1.0), 0.0);
+        else
+            section::store (s, (k + 1.0) / (h + a), (k - 1.0) / (h + a), 0.0, (h - a) / (h + a), 0.0);
+    }
+} // namespace
+
+juce::String FreeEq::pid (int band, const char* suffix, const juce::String& prefix)
+{
+    return prefix + juce::String (band + 1) + suffix;
+}
+
+int FreeEq::design (Biquad* s, int type, double sampleRate, double frequency, double q, double gainDb) noexcept
+{
+    const double fc = std::min (0.45 * sampleRate, frequency);
+
+    switch (type)
+    {
+        case highPass:
+        case lowPass:
+        {
+            const int n = roundedIndex (q, 1, kMaxSections);
+            for (int k = 0; k < n; ++k)
+            {
+                if (type == highPass)
+                    section::highPass (s[k], sampleRate, fc, kButterworthQ[n - 1][k]);
+                else
+                    section::lowPass (s[k], sampleRate, fc, kButterworthQ[n - 1][k]);
+            }
+            return n;
+        }
+        case air:
+            designAir (s[0], sampleRate, fc, gainDb);
+            return 1;
+        case lowShelf:
+            section::lowShelf (s[0], sampleRate, fc, gainDb);
+            return 1;
+        case highShelf:
+            section::highShelf (s[0], sampleRate, fc, gainDb);
+            return 1;
+        default:
+            section::peaking (s[0], sampleRate, fc, q, gainDb);
+            return 1;
+    }
+}
+
+void FreeEq::bind (const RawLookup& rawValueOf)
+{
+    fqbypRaw = rawValueOf ("fqbyp");
+
+    for (int b = 0; b < kBands; ++b)
+    {
+        auto& r = bandRaw[b];
+        r.on = rawValueOf (pid (b, "on"));
+        r.frequency = rawValueOf (pid (b, "f"));
+        r.gain = rawValueOf (pid (b, "g"));
+        r.q = rawValueOf (pid (b, "q"));
+        r.bypass = rawValueOf (pid (b, "byp"));
+        r.type = rawValueOf (pid (b, "t"));
+    }
+}
+
+void FreeEq::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+
+    for (int b = 0; b < kBands; ++b)
+    {
+        for (auto& channel : sections[b])
+            for (auto& s : channel)
+                s.clearState();
+
+        bandCache[b][0] = -1.0f;
+    }
+}
+
+void FreeEq::update() noexcept
+{
+    anyActive = false;
+
+    for (int b = 0; b < kBands; ++b)
+    {
+        const auto& r = bandRaw[b];
+        const float frequency = valueOf (r.frequency, 1000.0f);
+        const float gain = valueOf (r.gain, 0.0f);
+        const float q = valueOf (r.q, 1.0f);
+        const int type = roundHalfEven (valueOf (r.type, 0.0f));
+        const bool isPass = type == highPass || type == lowPass;
+        const bool active = valueOf (r.on, 0.0f) > 0.5f && valueOf (r.bypass, 0.0f) < 0.5f
+                            && (std::abs (gain) > 0.02f || isPass);
+
+        const float snapshot[5] { active ? 1.0f : 0.0f, frequency, gain, q, (float) type };
+
+        if (std::memcmp (snapshot, bandCache[b], sizeof (snapshot)) != 0)
+        {
+            std::memcpy (bandCache[b], snapshot, sizeof (snapshot));
+
+            const int previous = sectionCount[b];
+            int n = 0;
+            for (auto& channel : sections[b])
+                n = design (channel, type, sampleRate, frequency, q, gain);
+
+            // A band keeps the states of the sections it was already running; sections that
+            // join start from silence, and a band that stops is silenced entirely.
+            for (auto& channel : sections[b])
+                for (int k = active ? previous : 0; k < (active ? n : kMaxSections); ++k)
+                    channel[k].clearState();
+
+            sectionCount[b] = n;
+        }
+
+        bandActive[b] = active;
+        anyActive = anyActive || active;
+    }
+
+    if (fqbypRaw != nullptr && fqbypRaw->load (std::memory_order_relaxed) > 0.5f)
+        anyActive = false;
+}
+
+void FreeEq::soloApply (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    const int b = soloBand.load();
+    if (b < 0 || b >= kBands)
+    {
+        soloActive = false;
+        return;
+    }
+
+    const auto& r = bandRaw[b];
+    const float f = valueOf (r.frequency, 1000.0f);
+    const double frequency = f < 20.0f ? 20.0 : std::min (0.45 * sampleRate, (double) f);
+    const float q = valueOf (r.q, 1.0f);
+
+    switch (roundHalfEven (valueOf (r.type, 0.0f)))
+    {
+        case lowShelf:
+        case highPass:
+            section::lowPass (soloSections[0], sampleRate, frequency, 0.7071);
+            break;
+        case highShelf:
+        case lowPass:
+        case air:
+            section::highPass (soloSections[0], sampleRate, frequency, 0.7071);
+            break;
+        default:
+            section::bandPass (soloSections[0], sampleRate, frequency, q < 1.0f ? 1.0 : std::min ((double) q, 30.0));
+            break;
+    }
+    soloSections[1].copyCoefficients (soloSections[0]);
+
+    if (! soloActive)
+        for (auto& s : soloSections)
+            s.clearState();
+    soloActive = true;
+
+    if (numChannels <= 0)
+        return;
+
+    for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = soloSections[ch].process (samples[i]);
+    }
+}
+} // namespace cdl

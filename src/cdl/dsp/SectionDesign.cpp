@@ -1,0 +1,95 @@
+#include "SectionDesign.h"
+
+#include <cmath>
+
+namespace cdl::section
+{
+namespace
+{
+    constexpr double kPi = 3.14159265358979323846;
+
+    struct Angle
+    {
+        double cs, sn;
+    };
+
+    Angle angleOf (double sampleRate, double frequency) noexcept
+    {
+        const double w = 2.0 * kPi * frequency / sampleRate;
+        return { std::cos (w), std::sin (w) };
+    }
+
+    void storeDivided (Biquad& s, double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+    {
+        store (s, b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
+    }
+} // namespace
+
+void store (Biquad& s, double b0, double b1, double b2, double a1, double a2) noexcept
+{
+    s.b0 = (float) b0;
+    s.b1 = (float) b1;
+    s.b2 = (float) b2;
+    s.a1 = (float) a1;
+    s.a2 = (float) a2;
+}
+
+void highPass (Biquad& s, double sampleRate, double frequency, double q) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn / (2.0 * q);
+    storeDivided (s, (1.0 + cs) / 2.0, -(1.0 + cs), (1.0 + cs) / 2.0, 1.0 + alpha, -2.0 * cs, 1.0 - alpha);
+}
+
+void lowPass (Biquad& s, double sampleRate, double frequency, double q) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn / (2.0 * q);
+    storeDivided (s, (1.0 - cs) / 2.0, 1.0 - cs, (1.0 - cs) / 2.0, 1.0 + alpha, -2.0 * cs, 1.0 - alpha);
+}
+
+void bandPass (Biquad& s, double sampleRate, double frequency, double q) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn / (2.0 * q);
+    storeDivided (s, alpha, 0.0, -alpha, 1.0 + alpha, -2.0 * cs, 1.0 - alpha);
+}
+
+void peaking (Biquad& s, double sampleRate, double frequency, double q, double gainDb) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn / (2.0 * q);
+    const double a = std::pow (10.0, gainDb / 40.0);
+    storeDivided (s, 1.0 + alpha * a, -2.0 * cs, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cs, 1.0 - alpha / a);
+}
+
+void lowShelf (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn * std::sqrt (2.0) / 2.0;
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double k = 2.0 * std::sqrt (a) * alpha;
+    storeDivided (s,
+                  a * ((a + 1.0) - (a - 1.0) * cs + k),
+                  2.0 * a * ((a - 1.0) - (a + 1.0) * cs),
+                  a * ((a + 1.0) - (a - 1.0) * cs - k),
+                  (a + 1.0) + (a - 1.0) * cs + k,
+                  -2.0 * ((a - 1.0) + (a + 1.0) * cs),
+                  (a + 1.0) + (a - 1.0) * cs - k);
+}
+
+void highShelf (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
+{
+    const auto [cs, sn] = angleOf (sampleRate, frequency);
+    const double alpha = sn * std::sqrt (2.0) / 2.0;
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double k = 2.0 * std::sqrt (a) * alpha;
+    storeDivided (s,
+                  a * ((a + 1.0) + (a - 1.0) * cs + k),
+                  -2.0 * a * ((a - 1.0) + (a + 1.0) * cs),
+                  a * ((a + 1.0) + (a - 1.0) * cs - k),
+                  (a + 1.0) - (a - 1.0) * cs + k,
+                  2.0 * ((a - 1.0) - (a + 1.0) * cs),
+                  (a + 1.0) - (a - 1.0) * cs - k);
+}
+} // namespace cdl::section

@@ -1,0 +1,24 @@
+// The engine's own parameter writes (presets, state-loading rules, ending a learn, bands taken
+// from the shared spectra file): no change gesture, value clamped and snapped by the
+// parameter's own range. Message thread.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace cdl
+{
+/** Sets the parameter with this ID to a real value; a missing ID is skipped. */
+inline void setParameterValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    if (auto* parameter = state.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The real value of the parameter with this ID, or fallback when it is missing. */
+inline float parameterValue (const juce::AudioProcessorValueTreeState& state, const juce::String& id, float fallback = 0.0f)
+{
+    if (auto* parameter = state.getParameter (id))
+        return parameter->convertFrom0to1 (parameter->getValue());
+    return fallback;
+}
+} // namespace cdl

@@ -1,0 +1,32 @@
+// The plug-in's parameters, each listed once: IDs, names, ranges, defaults, labels and
+// choices, in the order in which hosts list them.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace vortane
+{
+struct ParameterSpec
+{
+    const char* id;
+    const char* name;
+    float start, end, interval, skew;
+    float defaultValue; // real value, or the default choice index
+    const char* label;
+    std::array<const char*, 6> choices {}; // empty for a float parameter
+
+    bool isChoice() const noexcept { return choices[0] != nullptr; }
+};
+
+/** Every parameter in creation order; the free-equaliser bands and stage switches are
+    expanded from their own rows. */
+const std::vector<ParameterSpec>& parameterSpecs();
+
+/** The layout the processor's parameter tree is built from. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+/** A stage switch's display name: the ID without its "byp", in upper case, then " On". */
+juce::String stageSwitchName (const juce::String& id);
+} // namespace vortane

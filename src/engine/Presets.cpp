@@ -1,0 +1,72 @@
+// Drum-type presets: written by the processor's 100 ms timer on the message thread when the
+// drum type has changed since the last tick.
+#include "VortaneProcessor.h"
+
+#include "../cdl/dsp/DspMath.h"
+#include "../cdl/params/ParameterWrite.h"
+
+namespace
+{
+struct DrumDefaults
+{
+    float note, bend, decay, hiclose, cleanf, attf, attq, punchl;
+};
+
+// Kick, Snare, Tom.
+constexpr DrumDefaults kDefs[3] {
+    { 80.0f, 1.0f, 150.0f, 5000.0f, 300.0f, 2000.0f, 1.0f, 0.0f },
+    { 180.0f, 1.03f, 280.0f, 8000.0f, 400.0f, 4500.0f, 0.5f, 0.0f },
+    { 90.0f, 1.3f, 200.0f, 8000.0f, 400.0f, 5000.0f, 0.5f, 1.0f },
+};
+
+constexpr int kOverhead = 3;
+constexpr int kTom = 2;
+} // namespace
+
+void VortaneProcessor::typeTick()
+{
+    const int type = cdl::roundedIndex (vortane::get (raw.typeRaw), 0, 4);
+    if (type == lastType.load())
+        return;
+
+    lastType = type;
+    const auto set = [this] (const char* id, float value) { cdl::setParameterValue (apvts, id, value); };
+
+    if (type >= kOverhead)
+    {
+        set ("cthr", 0.0f);
+        set ("cratio", 1.0f);
+        set ("rratio", 1.0f);
+        set ("cfast", 0.0f);
+        set ("cmakeauto", 1.0f);
+        set ("hpfbyp", 0.0f);
+        set ("lpfbyp", 0.0f);
+        set ("crel", type == kOverhead ? 0.15f : 0.08f);
+        set ("cmake", 0.0f);
+        set ("hpf", 20.0f);
+        set ("lpf", 20000.0f);
+        published.hitCount.store (-1.0f);
+        set ("eqlo", 0.0f);
+        set ("eqmid", 0.0f);
+        set ("eqmidf", 1000.0f);
+        set ("eqhi", 0.0f);
+        return;
+    }
+
+    const auto& row = kDefs[type];
+    set ("note", row.note);
+    set ("bend", row.bend);
+    set ("decay", row.decay);
+    set ("strong", -18.0f);
+    set ("bprel", 0.0f);
+    set ("pwrel", 0.0f);
+    set ("subf", row.note * 0.5f);
+    set ("bodyw", type == kTom ? 2.5f : 1.5f);
+    set ("hiclose", row.hiclose);
+    set ("cleanf", row.cleanf);
+    set ("attf", row.attf);
+    set ("attq", row.attq);
+    set ("punchl", row.punchl);
+    published.hitCount.store (-1.0f);
+    learned.store (false);
+}

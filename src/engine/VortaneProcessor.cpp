@@ -1,0 +1,53 @@
+#include "VortaneProcessor.h"
+
+#include "../cdl/dsp/DspMath.h"
+#include "ParameterTable.h"
+
+VortaneProcessor::VortaneProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "CDLVortane", layout())
+{
+    raw.bindFirst (apvts);
+    freeEq.bind ([this] (const juce::String& id) { return apvts.getRawParameterValue (id); });
+    raw.bindSecond (apvts);
+
+    // The constructor alone stores the rounded type unclamped; no preset is written at start-up.
+    lastType = cdl::roundHalfEven (vortane::get (raw.typeRaw));
+    startTimer (100);
+}
+
+VortaneProcessor::~VortaneProcessor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout VortaneProcessor::layout()
+{
+    return vortane::createParameterLayout();
+}
+
+bool VortaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    return in == layouts.getMainOutputChannelSet()
+           && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+juce::AudioProcessorEditor* VortaneProcessor::createEditor()
+{
+    // The framework's generic editor shows every parameter until the plug-in's own editor exists.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void VortaneProcessor::timerCallback()
+{
+    typeTick();
+}
+
+void VortaneProcessor::handleAsyncUpdate()
+{
+    finishLearn();
+}

@@ -1,0 +1,79 @@
+// The plug-in's processor: owns the parameter tree, both signal chains, the free equaliser, the
+// scope rings and every value shared between the audio thread and the editor.
+#pragma once
+
+#include "../cdl/dsp/FreeEq.h"
+#include "../cdl/dsp/Scope.h"
+#include "AmbienceChain.h"
+#include "CloseChain.h"
+#include "LearnRecorder.h"
+#include "PublishedValues.h"
+#include "RawParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VortaneProcessor : public juce::AudioProcessor,
+                         public juce::AsyncUpdater,
+                         private juce::Timer
+{
+public:
+    VortaneProcessor();
+    ~VortaneProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    const juce::String getName() const override { return "CDL Vortane"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    void handleAsyncUpdate() override;
+
+    // Solo controls, written by the drum-chain graph (mode last) and read once per block.
+    std::atomic<int> auditionMode { -1 };
+    std::atomic<float> auditionFreq { 1000.0f };
+    std::atomic<float> auditionQ { 1.0f };
+
+    juce::AudioProcessorValueTreeState apvts;
+    cdl::Scope scope;
+    vortane::PublishedValues published;
+    std::atomic<bool> eqOpen { true };
+    std::atomic<bool> learned { false };
+    cdl::FreeEq freeEq;
+
+    /** The learn recording; its pending flag is the learn hand-off to the message thread. */
+    vortane::LearnRecorder learn;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    void timerCallback() override;
+    void typeTick();
+    void finishLearn();
+
+    double sampleRate = 48000.0;
+    std::atomic<bool> prepared { false };
+    std::atomic<int> lastType { -1 };
+    std::atomic<int> wantedLatency { 0 };
+    vortane::RawParameters raw;
+
+    vortane::CloseChain closeChain;
+    vortane::AmbienceChain ambienceChain;
+    float outGain = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortaneProcessor)
+};

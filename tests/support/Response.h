@@ -1,0 +1,30 @@
+// Frequency response of designed sections, evaluated from their coefficients.
+#pragma once
+
+#include "cdl/dsp/Biquad.h"
+
+#include <cmath>
+#include <complex>
+
+namespace vortane::test
+{
+inline double magnitudeDb (const cdl::Biquad* sections, int count, double frequency, double sampleRate)
+{
+    const double w = 2.0 * M_PI * frequency / sampleRate;
+    const std::complex<double> z1 = std::polar (1.0, -w);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& s = sections[i];
+        h *= ((double) s.b0 + (double) s.b1 * z1 + (double) s.b2 * z2) / (1.0 + (double) s.a1 * z1 + (double) s.a2 * z2);
+    }
+    return 20.0 * std::log10 (std::abs (h));
+}
+
+inline double magnitudeDb (const cdl::Biquad& section, double frequency, double sampleRate)
+{
+    return magnitudeDb (&section, 1, frequency, sampleRate);
+}
+} // namespace vortane::test
