@@ -30,7 +30,8 @@ void VortaneProcessor::typeTick()
         return;
 
     lastType = type;
-    const auto set = [this] (const char* id, float value) { cdl::setParameterValue (apvts, id, value); };
+    const auto set = [this] (const char* id, float value)
+    { cdl::setParameterValue (apvts, id, value); };
 
     if (type >= kOverhead)
     {

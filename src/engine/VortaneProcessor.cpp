@@ -3,14 +3,15 @@
 #include "../cdl/dsp/DspMath.h"
 #include "ParameterTable.h"
 
-VortaneProcessor::VortaneProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "CDLVortane", layout())
+VortaneProcessor::VortaneProcessor() :
+    juce::AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    apvts (*this, nullptr, "CDLVortane", layout())
 {
     raw.bindFirst (apvts);
-    freeEq.bind ([this] (const juce::String& id) { return apvts.getRawParameterValue (id); });
+    freeEq.bind ([this] (const juce::String& id)
+                 { return apvts.getRawParameterValue (id); });
     raw.bindSecond (apvts);
 
     // The constructor alone stores the rounded type unclamped; no preset is written at start-up.

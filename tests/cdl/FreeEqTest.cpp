@@ -30,7 +30,8 @@ struct FreeEqFixture : testing::Test
             values[cdl::FreeEq::pid (b, "byp")] = 0.0f;
             values[cdl::FreeEq::pid (b, "t")] = 0.0f;
         }
-        eq.bind ([this] (const juce::String& id) { return &values.at (id); });
+        eq.bind ([this] (const juce::String& id)
+                 { return &values.at (id); });
         eq.prepare (kFs);
     }
 
@@ -157,11 +158,11 @@ TEST (FreeEqDesign, FrequencyIsLimitedToJustBelowNyquist)
 
 TEST_F (FreeEqFixture, InactiveBandsPassTheSignalUntouched)
 {
-    setBand (0, cdl::FreeEq::bell, 1000, 0.02f, 1);    // too little gain to matter
+    setBand (0, cdl::FreeEq::bell, 1000, 0.02f, 1); // too little gain to matter
     setBand (1, cdl::FreeEq::air, 8000, -0.02f, 1);
     setBand (2, cdl::FreeEq::bell, 1000, 12, 1, false); // switched off
     values["fq4byp"] = 1.0f;
-    setBand (3, cdl::FreeEq::bell, 1000, 12, 1);        // bypassed
+    setBand (3, cdl::FreeEq::bell, 1000, 12, 1); // bypassed
     eq.update();
 
     EXPECT_FALSE (eq.isActive());
@@ -288,19 +289,26 @@ void expectSoloMatches (cdl::FreeEq& eq, const SoloCase& c)
 
 TEST_F (FreeEqFixture, SoloFiltersTheRegionOfTheBandWhateverItsState)
 {
-    auto section = [] (auto designer) {
+    auto section = [] (auto designer)
+    {
         cdl::Biquad s;
         designer (s);
         return s;
     };
 
     const SoloCase cases[] {
-        { "low shelf hears below", cdl::FreeEq::lowShelf, 100, 1, section ([] (auto& s) { cdl::section::lowPass (s, kFs, 100, 0.7071); }) },
-        { "high pass hears below", cdl::FreeEq::highPass, 300, 2, section ([] (auto& s) { cdl::section::lowPass (s, kFs, 300, 0.7071); }) },
-        { "air hears above", cdl::FreeEq::air, 9000, 1, section ([] (auto& s) { cdl::section::highPass (s, kFs, 9000, 0.7071); }) },
-        { "bell with low q uses q 1", cdl::FreeEq::bell, 800, 0.5f, section ([] (auto& s) { cdl::section::bandPass (s, kFs, 800, 1.0); }) },
-        { "bell q is kept", cdl::FreeEq::bell, 800, 4, section ([] (auto& s) { cdl::section::bandPass (s, kFs, 800, 4.0); }) },
-        { "frequency floor 20 Hz", cdl::FreeEq::bell, 10, 2, section ([] (auto& s) { cdl::section::bandPass (s, kFs, 20, 2.0); }) },
+        { "low shelf hears below", cdl::FreeEq::lowShelf, 100, 1, section ([] (auto& s)
+                                                                           { cdl::section::lowPass (s, kFs, 100, 0.7071); }) },
+        { "high pass hears below", cdl::FreeEq::highPass, 300, 2, section ([] (auto& s)
+                                                                           { cdl::section::lowPass (s, kFs, 300, 0.7071); }) },
+        { "air hears above", cdl::FreeEq::air, 9000, 1, section ([] (auto& s)
+                                                                 { cdl::section::highPass (s, kFs, 9000, 0.7071); }) },
+        { "bell with low q uses q 1", cdl::FreeEq::bell, 800, 0.5f, section ([] (auto& s)
+                                                                             { cdl::section::bandPass (s, kFs, 800, 1.0); }) },
+        { "bell q is kept", cdl::FreeEq::bell, 800, 4, section ([] (auto& s)
+                                                                { cdl::section::bandPass (s, kFs, 800, 4.0); }) },
+        { "frequency floor 20 Hz", cdl::FreeEq::bell, 10, 2, section ([] (auto& s)
+                                                                      { cdl::section::bandPass (s, kFs, 20, 2.0); }) },
     };
 
     for (const auto& c : cases)

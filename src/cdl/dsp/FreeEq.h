@@ -39,7 +39,7 @@ public:
         coefficients. For High Pass and Low Pass, q is the number of sections. */
     static int design (Biquad* sections, int type, double sampleRate, double frequency, double q, double gainDb) noexcept;
 
-    using RawLookup = std::function<std::atomic<float>* (const juce::String& id)>;
+    using RawLookup = std::function<std::atomic<float>*(const juce::String& id)>;
 
     /** Looks up "fqbyp" and the six settings of every band; a missing ID stays null. */
     void bind (const RawLookup& rawValueOf);
