@@ -79,6 +79,8 @@ void VortaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     scope.advance (numSamples);
 
     freeEq.soloApply (buffer, c2, numSamples);
+    if (close)
+        closeChain.applyAudition (audio, { auditionMode.load(), auditionFreq.load(), auditionQ.load() });
 
     published.learnSeconds.store (learn.seconds (sampleRate));
 }

@@ -1,58 +1,108 @@
 #include "CloseChain.h"
 
-#include "../cdl/dsp/DspMath.h"
+#include <cstring>
 
 namespace vortane
 {
-CloseSettings CloseSettings::read (const RawParameters& p) noexcept
-{
-    CloseSettings s;
-    s.gateOn = ! isSet (p.gatebypRaw);
-    s.bypass = isSet (p.bypassRaw);
-    return s;
-}
-
 void CloseChain::prepare (double newSampleRate, const CloseSettings&)
 {
     sampleRate = newSampleRate;
-    lookaheadSamples = cdl::roundHalfEven (0.032 * sampleRate);
-    for (auto& line : gateDelay)
-        line.assign ((size_t) lookaheadSamples, 0.0f);
-    gateDelayIndex = 0;
+
+    detector.prepare (sampleRate);
+    gate.prepare (sampleRate);
+    sweep.prepare (sampleRate);
+    tone.reset();
+    bodyParallel.prepare (sampleRate);
+    power.prepare (sampleRate);
+    punch.prepare (sampleRate);
+    outSmoothing = cdl::onePoleCoefficient (0.02, sampleRate);
+
+    closeDesignCache.cleanq = -1.0f;
 }
 
 void CloseChain::process (const BlockAudio& audio, const CloseSettings& settings, ChainContext& context) noexcept
 {
+    if (std::memcmp (&settings.design, &closeDesignCache, sizeof (CloseDesign)) != 0)
+    {
+        closeDesignCache = settings.design;
+        detector.design (settings.design, sampleRate);
+        tone.design (settings.design, sampleRate);
+    }
+
+    detector.begin (settings);
+    gate.begin (settings);
+    sweep.begin (settings);
+    tone.begin (settings);
+    bodyParallel.begin (settings);
+    power.begin (settings);
+    punch.begin (settings);
+
+    if (audio.numChannels >= 2)
+        run<2> (audio, settings, context);
+    else
+        run<1> (audio, settings, context);
+
+    const bool bypass = settings.bypass;
+    auto& published = context.published;
+    published.gateGrDb.exchange (gate.reductionDb());
+    published.bodyGrDb.exchange (bypass ? 0.0f : bodyParallel.heldReductionDb (audio.numSamples));
+    published.powerGrDb.exchange (bypass ? 0.0f : power.reductionDb());
+}
+
+template <int C>
+void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, ChainContext& context) noexcept
+{
+    float* const* channels = audio.channels;
+    const bool bypass = settings.bypass;
+    const float outTarget = cdl::dbToGainOrZero (settings.out);
+    const float polarity = settings.invert ? -1.0f : 1.0f;
     const int start = context.scope.blockStart();
+    float& outGain = context.outGain;
 
     for (int i = 0; i < audio.numSamples; ++i)
     {
-        float mono = 0.0f;
-        for (int k = 0; k < audio.numChannels; ++k)
-            mono += audio.channels[k][i];
-        context.learn.record (mono / (float) audio.numChannels);
+        float x[2], xd[2], u[2], tap[2];
+        for (int k = 0; k < C; ++k)
+            x[k] = channels[k][i];
 
-        for (int k = 0; k < audio.numChannels; ++k)
+        float m = x[0];
+        if constexpr (C > 1)
+            m = (x[0] + x[1]) / 2.0f;
+        context.learn.record (m);
+
+        if (detector.step (m, context.published))
         {
-            const float x = audio.channels[k][i];
-            float delayed = x;
-            if (lookaheadSamples > 0)
-            {
-                auto& slot = gateDelay[k][(size_t) gateDelayIndex];
-                if (settings.gateOn)
-                    delayed = slot;
-                slot = x;
-            }
-            audio.channels[k][i] = delayed;
+            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
+            sweep.restart();
         }
+        const float gateGain = gate.step (detector.envelope());
+        sweep.step (i);
 
-        if (lookaheadSamples > 0 && ++gateDelayIndex == lookaheadSamples)
-            gateDelayIndex = 0;
+        for (int k = 0; k < C; ++k)
+        {
+            xd[k] = gate.delay (k, x[k]);
+            const float w = sweep.process (k, xd[k] * gateGain);
+            u[k] = tone.cleanBodySub (k, w, tap[k]);
+        }
+        gate.advance();
 
-        context.scope.write (cdl::Scope::power, start, i, 0.0f);
-        context.scope.write (cdl::Scope::bodyParallel, start, i, 0.0f);
+        const float bodyAdded = bodyParallel.process<C> (u, tap);
+
+        for (int k = 0; k < C; ++k)
+            u[k] = context.freeEq.process (tone.attackAir (k, u[k]), k);
+
+        const float powerAdded = power.process<C> (u);
+        punch.process<C> (u);
+
+        // The rings show what the parallel stages add at the output level of this sample,
+        // before the output smoother moves.
+        context.scope.write (cdl::Scope::power, start, i, bypass ? 0.0f : powerAdded * outGain / (float) C);
+        context.scope.write (cdl::Scope::bodyParallel, start, i, bypass ? 0.0f : bodyAdded * outGain / (float) C);
+
+        outGain = cdl::smooth (outGain, outTarget, outSmoothing);
+
+        for (int k = 0; k < C; ++k)
+            channels[k][i] = bypass ? xd[k] : polarity * (u[k] * outGain);
     }
-
-    context.published.gateGrDb.store (0.0f);
 }
 } // namespace vortane

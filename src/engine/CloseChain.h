@@ -1,39 +1,58 @@
-// The close-microphone chain (Kick, Snare, Tom): look-ahead gate, tone stages, parallel
-// compressors, punch and output. A plain class driven block by block on the audio thread;
-// prepare allocates and is called off the audio thread.
+// The close-microphone chain (Kick, Snare, Tom): hit detector, look-ahead gate and "Hi Close"
+// sweep, then clean cut, body, sub, body-parallel compressor, attack, air, free equaliser,
+// power stage, punch, output gain, polarity and plug-in bypass; after the block the audition
+// filter. A plain class driven block by block on the audio thread; prepare allocates and runs
+// in prepareToPlay.
 #pragma once
 
 #include "ChainContext.h"
-#include "RawParameters.h"
-
-#include <vector>
+#include "CloseSettings.h"
+#include "close/AuditionFilter.h"
+#include "close/BodyParallel.h"
+#include "close/HiCloseSweep.h"
+#include "close/HitDetector.h"
+#include "close/LookaheadGate.h"
+#include "close/PowerStage.h"
+#include "close/Punch.h"
+#include "close/ToneStages.h"
 
 namespace vortane
 {
-/** The parameter values the chain reads, gathered once per block. */
-struct CloseSettings
-{
-    bool gateOn = false;
-    bool bypass = false;
-
-    static CloseSettings read (const RawParameters&) noexcept;
-};
-
 class CloseChain
 {
 public:
-    /** Sizes the look-ahead delay lines for sampleRate and resets every state. */
+    /** Sizes the look-ahead delay lines for sampleRate and resets every state the chain owns,
+        apart from the audition filter and the body-parallel meter. The next block redesigns. */
     void prepare (double sampleRate, const CloseSettings&);
 
     /** Look-ahead in samples: the latency while the gate is on. */
-    int lookahead() const noexcept { return lookaheadSamples; }
+    int lookahead() const noexcept { return gate.lookahead(); }
 
+    /** Processes one block in place and publishes the gate, body-parallel and power meters. */
     void process (const BlockAudio&, const CloseSettings&, ChainContext&) noexcept;
 
+    /** The drum-chain graph's stage solo, after the free-band solo. */
+    void applyAudition (const BlockAudio& audio, const AuditionRequest& request) noexcept
+    {
+        audition.apply (audio, request, sampleRate);
+    }
+
 private:
+    template <int C>
+    void run (const BlockAudio&, const CloseSettings&, ChainContext&) noexcept;
+
     double sampleRate = 48000.0;
-    int lookaheadSamples = 0;
-    std::vector<float> gateDelay[2];
-    int gateDelayIndex = 0;
+    CloseDesign closeDesignCache;
+
+    HitDetector detector;
+    LookaheadGate gate;
+    HiCloseSweep sweep;
+    ToneStages tone;
+    BodyParallel bodyParallel;
+    PowerStage power;
+    Punch punch;
+    AuditionFilter audition;
+
+    float outSmoothing = 0.0f;
 };
 } // namespace vortane

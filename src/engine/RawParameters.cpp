@@ -74,23 +74,34 @@ namespace
         { "rratio", &P::rratioRaw },
     };
 
-    template <size_t N>
-    void bind (RawParameters& raw, juce::AudioProcessorValueTreeState& state, const Binding (&bindings)[N])
+    template <size_t N, typename Lookup>
+    void bind (RawParameters& raw, const Lookup& rawValueOf, const Binding (&bindings)[N])
     {
         for (const auto& b : bindings)
         {
-            raw.*(b.member) = state.getRawParameterValue (b.id);
+            raw.*(b.member) = rawValueOf (b.id);
             jassert (raw.*(b.member) != nullptr);
         }
+    }
+
+    auto lookupIn (juce::AudioProcessorValueTreeState& state)
+    {
+        return [&state] (const char* id)
+        { return state.getRawParameterValue (id); };
     }
 } // namespace
 
 void RawParameters::bindFirst (juce::AudioProcessorValueTreeState& state)
 {
-    bind (*this, state, kFirst);
+    bind (*this, lookupIn (state), kFirst);
 }
 void RawParameters::bindSecond (juce::AudioProcessorValueTreeState& state)
 {
-    bind (*this, state, kSecond);
+    bind (*this, lookupIn (state), kSecond);
+}
+void RawParameters::bindAll (const Lookup& rawValueOf)
+{
+    bind (*this, rawValueOf, kFirst);
+    bind (*this, rawValueOf, kSecond);
 }
 } // namespace vortane

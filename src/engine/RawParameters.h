@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vortane
 {
 struct RawParameters
@@ -23,6 +25,10 @@ struct RawParameters
     /** The processor binds in two steps, the free equaliser binding its own in between. */
     void bindFirst (juce::AudioProcessorValueTreeState&);
     void bindSecond (juce::AudioProcessorValueTreeState&);
+
+    /** Binds every pointer through a lookup by ID, for driving a chain without a processor. */
+    using Lookup = std::function<Raw (const char* id)>;
+    void bindAll (const Lookup&);
 };
 
 /** The current raw value, read on the audio thread. */

@@ -1,0 +1,72 @@
+// The body-parallel compressor of the close-microphone chain: the band-pass tap on the body
+// frequency, compressed with a 6 dB soft knee and made up, is added to the signal by the
+// "bodyc" share. Audio thread; prepare runs in prepareToPlay.
+#pragma once
+
+#include "../../cdl/dsp/DspMath.h"
+#include "../CloseSettings.h"
+#include "../HeldMeter.h"
+
+namespace vortane
+{
+class BodyParallel
+{
+public:
+    /** Fixed coefficients; share and gain reduction back to 0. The meter keeps its state. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Per-block curve, makeup and release; restarts the block maximum. */
+    void begin (const CloseSettings&) noexcept;
+
+    /** One sample: adds the compressed taps of channels 0 .. C - 1 to u and returns the sum of
+        what was added (0 while the share is idle). */
+    template <int C>
+    float process (float* u, const float* tap) noexcept
+    {
+        bodyAmount = cdl::smooth (bodyAmount, target, shareCoefficient);
+
+        float loudest = std::abs (tap[0]);
+        if constexpr (C > 1)
+            loudest = std::max (loudest, std::abs (tap[1]));
+
+        const float level = cdl::gainToDb (loudest + 1e-9f) - threshold;
+        float gr = 0.0f;
+        if (level > 3.0f)
+            gr = slope * level;
+        else if (level > -3.0f)
+            gr = slope * (level + 3.0f) * (level + 3.0f) / 12.0f;
+
+        bodyGr = cdl::smooth (bodyGr, gr, gr > bodyGr ? attack : release);
+
+        if (bodyAmount <= 0.0005f)
+            return 0.0f;
+
+        const float gain = std::pow (10.0f, (makeup - bodyGr) / 20.0f);
+        float added = 0.0f;
+        for (int k = 0; k < C; ++k)
+        {
+            const float add = tap[k] * gain * bodyAmount;
+            u[k] += add;
+            added += add;
+        }
+        blockMax = std::max (blockMax, bodyGr);
+        return added;
+    }
+
+    /** The held meter of the block's largest gain reduction (dB) after a block of numSamples. */
+    float heldReductionDb (int numSamples) noexcept { return meter.update (blockMax, numSamples, sampleRate); }
+
+private:
+    float bodyAmount = 0.0f;
+    float bodyGr = 0.0f;
+    float blockMax = 0.0f;
+    HeldMeter meter;
+
+    // Per block.
+    float target = 0.0f, threshold = 0.0f, slope = 0.0f, makeup = 0.0f, release = 0.0f;
+
+    // Fixed by the sample rate.
+    double sampleRate = 48000.0;
+    float shareCoefficient = 0.0f, attack = 0.0f;
+};
+} // namespace vortane

@@ -1,0 +1,43 @@
+#include "HiCloseSweep.h"
+
+#include <cmath>
+
+namespace vortane
+{
+namespace
+{
+    constexpr float kPi = 3.14159265358979323846f;
+}
+
+void HiCloseSweep::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    sampleRateF = (float) sampleRate;
+    fmax = (float) std::min (0.45 * sampleRate, 20000.0);
+    piFmax = kPi * fmax;
+    mixCoefficient = cdl::onePoleCoefficient (0.001, sampleRate);
+
+    sinceHit = 1 << 30; // long after any hit: filtered at "hiclose" until the first one
+    sweepMix = 0.0f;
+    sweepG = 1.0f;
+    inner.set (sweepG);
+    outer.set (sweepG);
+    for (auto& channel : sweepState)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+}
+
+void HiCloseSweep::begin (const CloseSettings& s) noexcept
+{
+    sweepOn = s.gateOn && s.hiCloseOn;
+    delaySamples = cdl::roundHalfEven ((s.drum == CloseSettings::snare ? 0.072 : 0.042) * sampleRate);
+    lengthSamples = std::max (1, cdl::roundHalfEven (s.decay * sampleRate / 1000.0));
+    rho = std::min (s.hiclose, fmax) / fmax;
+}
+
+void HiCloseSweep::setCutoff (float t) noexcept
+{
+    sweepG = std::tan (piFmax * std::pow (rho, t) / sampleRateF);
+    inner.set (sweepG);
+    outer.set (sweepG);
+}
+} // namespace vortane

@@ -1,0 +1,111 @@
+// The close-microphone chain's look-ahead gate: both channels delayed by 32 ms, so that a gate
+// opened by the hit detector is already rising when the hit leaves the delay; it holds, watches
+// the band envelope, closes after the look-ahead and falls. Audio thread; prepare runs in
+// prepareToPlay and is the only place that sizes the delay lines.
+#pragma once
+
+#include "../../cdl/dsp/DspMath.h"
+#include "../CloseSettings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vortane
+{
+class LookaheadGate
+{
+public:
+    /** Sizes both delay lines to L = round (0.032 fs) zeros and closes the gate. */
+    void prepare (double sampleRate);
+
+    int lookahead() const noexcept { return lookaheadSamples; }
+
+    /** Per-block timings and floor; restarts the block's smallest gain. */
+    void begin (const CloseSettings&) noexcept;
+
+    /** An accepted hit (band peak, close-level floor) opens the gate or renews it. */
+    void accept (float peak, float lowLevel) noexcept
+    {
+        gateOpen = true;
+        hitPeak = peak;
+        hitLowLevel = lowLevel;
+        holdCount = holdSamples;
+        openCount = openSamples;
+        releaseCount = -1;
+    }
+
+    /** One sample of the gate from the undelayed band envelope; returns the gate gain. */
+    float step (float bandEnvelope) noexcept
+    {
+        float target = 0.0f;
+
+        if (gateOpen)
+        {
+            const int hold = holdCount--;
+            const int open = openCount--;
+
+            if (releaseCount < 0 && hold <= 1
+                && (std::max (hitLowLevel, hitPeak * closeRatio) > bandEnvelope || open < 2))
+                releaseCount = lookaheadSamples; // the delayed audio reaches this point L samples later
+
+            target = 1.0f;
+            if (releaseCount >= 0 && releaseCount-- == 0)
+            {
+                gateOpen = false;
+                target = 0.0f;
+            }
+        }
+
+        gateEnv = cdl::smooth (gateEnv, target, target > gateEnv ? rise : fall);
+
+        const float gain = gateOn ? gateEnv * (1.0f - rangeFloor) + rangeFloor : 1.0f;
+        smallestGain = std::min (smallestGain, gain);
+        return gain;
+    }
+
+    /** Writes channel k's input into its line and returns the sample that plug-in bypass
+        outputs: the delayed one while the gate is on. */
+    float delay (int k, float x) noexcept
+    {
+        if (lookaheadSamples == 0)
+            return x;
+
+        float& slot = lines[k][gateDelayIndex];
+        const float delayed = gateOn ? slot : x;
+        slot = x;
+        return delayed;
+    }
+
+    /** After both channels of a sample. */
+    void advance() noexcept
+    {
+        if (++gateDelayIndex >= lookaheadSamples)
+            gateDelayIndex = 0;
+    }
+
+    /** The block's gate gain reduction in dB: 0 while the gain stayed 1, at most 100. */
+    float reductionDb() const noexcept;
+
+private:
+    std::vector<float> gateDelay[2];
+    float* lines[2] {};
+    int gateDelayIndex = 0;
+    int lookaheadSamples = 0;
+
+    bool gateOpen = false;
+    float hitPeak = 0.0f, hitLowLevel = 0.0f;
+    int holdCount = 0, openCount = 0, releaseCount = -1;
+    float gateEnv = 0.0f;
+    float smallestGain = 1.0f;
+
+    // Per block.
+    bool gateOn = false;
+    int holdSamples = 0;
+    float fall = 0.0f, closeRatio = 0.0f, rangeFloor = 0.0f;
+
+    // Fixed by the sample rate.
+    int openSamples = 0;
+    float rise = 0.0f, fallNormal = 0.0f, fallFast = 0.0f;
+    int holdNormal = 0, holdFast = 0;
+};
+} // namespace vortane

@@ -1,0 +1,49 @@
+// The "Punch" transient stage of the close-microphone chain: a boost that starts when a fast
+// peak envelope exceeds a slower one by 3 dB and reaches the full "punch" amount at 10 dB.
+// Audio thread; prepare runs in prepareToPlay.
+#pragma once
+
+#include "../../cdl/dsp/DspMath.h"
+#include "../CloseSettings.h"
+
+namespace vortane
+{
+class Punch
+{
+public:
+    void prepare (double sampleRate) noexcept;
+
+    void begin (const CloseSettings&) noexcept;
+
+    /** One sample of channels 0 .. C - 1 in u, after the power stage. The envelopes run
+        whether or not the stage boosts. */
+    template <int C>
+    void process (float* u) noexcept
+    {
+        float loudest = std::abs (u[0]);
+        if constexpr (C > 1)
+            loudest = std::max (loudest, std::abs (u[1]));
+
+        punchFast = std::max (loudest, punchFast * fastFall);
+        punchSlow = punchFast < punchSlow ? punchFast : cdl::smooth (punchSlow, punchFast, rise);
+
+        if (amountDb <= 0.05f)
+            return;
+
+        const float excess = cdl::gainToDb (punchFast + 1e-9f) - cdl::gainToDb (punchSlow + 1e-9f);
+        const float t = std::clamp ((excess - 3.0f) / 7.0f, 0.0f, 1.0f);
+        const float gain = std::pow (10.0f, t * amountDb / 20.0f);
+        for (int k = 0; k < C; ++k)
+            u[k] *= gain;
+    }
+
+private:
+    float punchFast = 0.0f, punchSlow = 0.0f;
+
+    // Per block.
+    float amountDb = 0.0f, rise = 0.0f;
+
+    // Fixed by the sample rate.
+    float fastFall = 0.0f, riseShort = 0.0f, riseLong = 0.0f;
+};
+} // namespace vortane
