@@ -19,9 +19,15 @@ struct GateRig
     CloseChainHarness h;
     CloseChainHarness::Run last;
 
-    explicit GateRig (double sampleRate) :
+    /** Kick (0), Snare (1) or Tom (2) with the note and bend of the drum's preset. */
+    explicit GateRig (double sampleRate, int type = 1) :
         fs (sampleRate), h (sampleRate)
     {
+        constexpr float kNote[] { 80.0f, 180.0f, 90.0f };
+        constexpr float kBend[] { 1.0f, 1.03f, 1.3f };
+        h.set ("type", (float) type);
+        h.set ("note", kNote[type]);
+        h.set ("bend", kBend[type]);
         h.set ("gatebyp", 0.0f);
         h.set ("hibyp", 1.0f);
         h.set ("strong", 0.0f);
@@ -49,14 +55,15 @@ struct GateRig
     /** The band-A peak (dB) of the drum, read back from the mark the detector publishes. */
     static float bandPeakDb (double fs, const Signal& drum, int type = 1)
     {
-        GateRig probe (fs);
-        probe.h.set ("type", (float) type);
+        constexpr float kStrong = -16.0f;
+        GateRig probe (fs, type);
+        probe.h.set ("strong", kStrong);
         probe.h.set ("gate", 8.0f);
         probe.gains (drum);
         const float mark = probe.h.published.lastHitGate.load();
         EXPECT_GT (mark, 0.0f) << "the drum's peak must lie inside the mark's range";
         EXPECT_LT (mark, 40.0f) << "the drum's peak must lie inside the mark's range";
-        return 8.0f - mark;
+        return kStrong + 8.0f - mark;
     }
 };
 

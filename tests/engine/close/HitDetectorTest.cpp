@@ -1,0 +1,149 @@
+#include "GateRig.h"
+
+using namespace vortane::test;
+
+namespace
+{
+constexpr double kFs = 48000.0;
+constexpr float kFloor = 0.01f; // "range" -40 dB
+
+// Magnitude of an analogue Butterworth of order 4 mapped by the bilinear transform.
+double butterworth4Db (bool highPass, double f, double fc)
+{
+    const double ratio = std::tan (M_PI * f / kFs) / std::tan (M_PI * fc / kFs);
+    return -10.0 * std::log10 (1.0 + std::pow (highPass ? 1.0 / ratio : ratio, 8.0));
+}
+
+Signal hitAt (double frequency, double amplitude, double decaySeconds = 0.03)
+{
+    Signal drum = constant ((int) (0.4 * kFs));
+    addHit (drum, kFs, (int) (0.1 * kFs), frequency, amplitude, decaySeconds);
+    return drum;
+}
+
+bool gateOpened (const Signal& gain)
+{
+    return firstAbove (gain, 1.5f * kFloor) >= 0;
+}
+} // namespace
+
+TEST (HitDetector, MarksTheGateSettingAtWhichTheHitSitsOnTheLowerLevel)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float note, bend;
+        double probe, highPassHz, lowPassHz; // band A of the drum
+    };
+    const Case cases[] {
+        { "kick", 0, 60.0f, 1.4f, 50.0, 35.0, 72.0 },
+        { "snare", 1, 180.0f, 1.03f, 180.0, 162.0, 1.1 * 180.0 * 1.03 },
+        { "tom", 2, 90.0f, 1.3f, 102.0, 81.0, 1.1 * 90.0 * 1.3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A steady tone, faded in, settles within the 30 judged frames.
+        const double amplitude = 0.5;
+        Signal drum = constant ((int) (0.3 * kFs));
+        addTone (drum, kFs, (int) (0.1 * kFs), c.probe, amplitude, 0.01);
+
+        GateRig rig (kFs);
+        rig.h.set ("type", (float) c.type);
+        rig.h.set ("note", c.note);
+        rig.h.set ("bend", c.bend);
+        rig.h.set ("strong", -6.0f);
+        const std::uint32_t before = juce::Time::getMillisecondCounter();
+        rig.gains (drum);
+
+        // Channel 0 is half of the detector's mono input.
+        const double bandDb = 20.0 * std::log10 (amplitude / 2.0) + butterworth4Db (true, c.probe, c.highPassHz)
+                              + butterworth4Db (false, c.probe, c.lowPassHz);
+        EXPECT_NEAR (rig.h.published.lastHitGate.load(), -6.0 - bandDb + 8.0, 0.25) << c.name;
+        EXPECT_GE (rig.h.published.lastHitMs.load(), before) << c.name;
+        EXPECT_LE (rig.h.published.lastHitMs.load(), juce::Time::getMillisecondCounter()) << c.name;
+    }
+}
+
+TEST (HitDetector, JudgesHitsByLevelThenByBandBalance)
+{
+    // "strong" sits 5 dB over the hit's band peak, so the hit's mark is 13 dB: the gate knob
+    // must pass 13 dB for the hit to reach the lower level.
+    const Signal snare = hitAt (180.0, 0.5);
+    const float snarePeak = GateRig::bandPeakDb (kFs, snare);
+
+    // A tom tone inside its band A, and one above it that only band B hears, both between the
+    // lower and the strong level.
+    const auto tone = [] (double frequency)
+    {
+        Signal drum = constant ((int) (0.4 * kFs));
+        addTone (drum, kFs, (int) (0.1 * kFs), frequency, 0.5, 0.005);
+        return drum;
+    };
+    const Signal tomInBand = tone (102.0);
+    const Signal tomAboveBand = tone (300.0);
+
+    struct Case
+    {
+        const char* name;
+        const Signal* drum;
+        int type;
+        float strong, gate;
+        bool gateOn, accepted;
+    };
+    const Case cases[] {
+        { "gate 1 dB under the mark", &snare, 1, snarePeak + 5.0f, 12.0f, true, false },
+        { "gate at the mark plus 7 dB: over strong", &snare, 1, snarePeak + 5.0f, 20.0f, true, true },
+        { "gate off, still judged", &snare, 1, snarePeak + 5.0f, 12.0f, false, false },
+        { "between the levels, in band", &tomInBand, 2, GateRig::bandPeakDb (kFs, tomInBand, 2) + 24.0f, 40.0f, true, true },
+        { "between the levels, above band", &tomAboveBand, 2, GateRig::bandPeakDb (kFs, tomAboveBand, 2) + 24.0f, 40.0f, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        GateRig rig (kFs, c.type);
+        rig.h.set ("strong", c.strong);
+        rig.h.set ("gate", c.gate);
+        rig.h.set ("gatebyp", c.gateOn ? 0.0f : 1.0f);
+        const Signal gain = rig.gains (*c.drum);
+
+        const float peak = c.strong - rig.h.published.lastHitGate.load() + 8.0f;
+        EXPECT_NEAR (peak, GateRig::bandPeakDb (kFs, *c.drum, c.type), 1e-4) << c.name;
+        if (c.gateOn)
+        {
+            EXPECT_EQ (gateOpened (gain), c.accepted) << c.name;
+            if (! c.accepted)
+            {
+                EXPECT_FLOAT_EQ (rig.h.published.gateGrDb.load(), 40.0f) << c.name;
+            }
+        }
+    }
+}
+
+TEST (HitDetector, OnsetsCloserThan13FramesAreOne)
+{
+    // A hit, then a click short enough that only its own frame rises over the mean. When the
+    // click becomes a candidate of its own, its acceptance renews the hold 13 frames after the
+    // hit, and the gate closes that much later.
+    const int onset = (int) (0.1 * kFs);
+    Signal hit = constant ((int) (0.4 * kFs));
+    addHit (hit, kFs, onset, 180.0, 0.8, 0.005);
+    const float hitPeak = GateRig::bandPeakDb (kFs, hit);
+
+    for (const int apart : { 12, 13 })
+    {
+        Signal drum = hit;
+        addHit (drum, kFs, onset + apart * 48, 180.0, 0.8, 0.0003);
+
+        GateRig rig (kFs);
+        rig.h.set ("gatefast", 1.0f);
+        rig.h.set ("strong", hitPeak - 12.0f);
+        rig.h.set ("gate", 8.0f);
+        const Signal gain = rig.gains (drum);
+
+        const int opens = firstAbove (gain, 1.5f * kFloor);
+        const int renewal = apart == 13 ? 13 * rig.samplesPerMs() : 0;
+        EXPECT_EQ (firstFall (gain, opens) - opens, rig.samples (0.025) - 1 + rig.lookahead() + renewal) << apart << " frames apart";
+    }
+}
