@@ -1,0 +1,167 @@
+#include "support/CloseChainHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <functional>
+
+using namespace vortane::test;
+
+namespace
+{
+using Complex = std::complex<double>;
+
+// The cookbook's analogue prototypes, evaluated at the frequency that the bilinear transform
+// (prewarped at f0) maps f to.
+struct Prototype
+{
+    double fs;
+
+    Complex s (double f, double f0) const
+    {
+        return { 0.0, std::tan (M_PI * f / fs) / std::tan (M_PI * f0 / fs) };
+    }
+
+    double peakingDb (double f, double f0, double q, double gainDb) const
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const Complex x = s (f, f0);
+        return 20.0 * std::log10 (std::abs ((x * x + x * (a / q) + 1.0) / (x * x + x / (a * q) + 1.0)));
+    }
+
+    double highShelfDb (double f, double f0, double gainDb) const
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const Complex x = s (f, f0);
+        const Complex k = std::sqrt (a) * std::sqrt (2.0) * x;
+        return 20.0 * std::log10 (std::abs (a * (a * x * x + k + 1.0) / (x * x + k + a)));
+    }
+};
+
+// Steady-state gain (dB) of the chain for a sine of frequency f, from a least-squares fit of a
+// sine and a cosine to the output's last 0.1 s.
+double sineGainDb (CloseChainHarness& h, double f)
+{
+    const double fs = h.sampleRate;
+    const int length = (int) (0.4 * fs), from = (int) (0.3 * fs);
+    Signal x = constant (length);
+    addTone (x, fs, 0, f, 0.1);
+    const auto out = h.run ({ x }).out[0];
+
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (int i = from; i < length; ++i)
+    {
+        const double sn = std::sin (2.0 * M_PI * f * i / fs), cs = std::cos (2.0 * M_PI * f * i / fs);
+        const double y = out[(size_t) i];
+        ss += sn * sn;
+        cc += cs * cs;
+        sc += sn * cs;
+        ys += y * sn;
+        yc += y * cs;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    return 20.0 * std::log10 (std::hypot (a, b) / 0.1);
+}
+} // namespace
+
+TEST (ToneStages, EachStageMatchesItsCookbookResponse)
+{
+    struct Setting
+    {
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        double fs;
+        std::vector<Setting> settings;
+        double f0;
+        std::function<double (const Prototype&, double f)> expectedDb;
+    };
+
+    const double snareBody = 180.0 * std::sqrt (1.03);
+    const double widthRatio = std::pow (2.0, 1.5);
+    const double bodyQ = std::sqrt (widthRatio) / (widthRatio - 1.0);
+
+    const Case cases[] {
+        { "clean cuts", 48000.0, { { "clean", 6.0f }, { "cleanf", 400.0f }, { "cleanq", 1.4f } }, 400.0, [] (const Prototype& p, double f)
+          { return p.peakingDb (f, 400.0, 1.4, -6.0); } },
+        { "snare body on the bent note", 48000.0, { { "body", 6.0f }, { "note", 180.0f }, { "bend", 1.03f }, { "bodyw", 1.5f } }, snareBody, [=] (const Prototype& p, double f)
+          { return p.peakingDb (f, snareBody, bodyQ, 6.0); } },
+        { "kick body ignores the bend", 48000.0, { { "type", 0.0f }, { "body", 6.0f }, { "note", 80.0f }, { "bend", 1.5f }, { "bodyw", 1.5f } }, 80.0, [=] (const Prototype& p, double f)
+          { return p.peakingDb (f, 80.0, bodyQ, 6.0); } },
+        { "sub", 48000.0, { { "sub", 9.0f }, { "subf", 60.0f } }, 60.0, [] (const Prototype& p, double f)
+          { return p.peakingDb (f, 60.0, 0.9, 9.0); } },
+        { "attack peaking at Q 0.36", 48000.0, { { "att", 6.0f }, { "attf", 4500.0f }, { "attq", 0.36f } }, 4500.0, [] (const Prototype& p, double f)
+          { return p.peakingDb (f, 4500.0, 0.36, 6.0); } },
+        { "attack shelf at Q 0.35", 48000.0, { { "att", 6.0f }, { "attf", 4500.0f }, { "attq", 0.35f } }, 4500.0, [] (const Prototype& p, double f)
+          { return p.highShelfDb (f, 4500.0, 6.0); } },
+        { "air", 96000.0, { { "air", 8.0f }, { "airf", 8000.0f } }, 8000.0, [] (const Prototype& p, double f)
+          { return p.highShelfDb (f, 8000.0, 8.0); } },
+        { "air limited to 0.4 fs", 32000.0, { { "air", 8.0f }, { "airf", 16000.0f } }, 12800.0, [] (const Prototype& p, double f)
+          { return p.highShelfDb (f, 12800.0, 8.0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        CloseChainHarness h (c.fs);
+        for (const auto& s : c.settings)
+            h.set (s.id, s.value);
+
+        const Prototype prototype { c.fs };
+        for (const double ratio : { 0.25, 0.5, 1.0, 2.0 })
+        {
+            const double f = std::min (c.f0 * ratio, 0.45 * c.fs);
+            EXPECT_NEAR (sineGainDb (h, f), c.expectedDb (prototype, f), 0.02) << c.name << " at " << f << " Hz";
+        }
+    }
+}
+
+TEST (ToneStages, BodyWidthSpansHalfTheBoostBetweenItsEdges)
+{
+    for (const float width : { 0.5f, 1.5f, 3.0f })
+    {
+        CloseChainHarness h;
+        h.set ("body", 8.0f);
+        h.set ("bodyw", width);
+        const double centre = 180.0 * std::sqrt (1.03);
+        EXPECT_NEAR (sineGainDb (h, centre), 8.0, 0.02) << width;
+        EXPECT_NEAR (sineGainDb (h, centre * std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
+        EXPECT_NEAR (sineGainDb (h, centre / std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
+    }
+}
+
+TEST (ToneStages, AStageIsOnOnlyAbove0Point05DbWithItsSwitchOn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* gain;
+        float value;
+        const char* stageSwitch;
+        float switchValue;
+        bool filters;
+    };
+    const Case cases[] {
+        { "clean at 0.05 dB", "clean", 0.05f, "cleanbyp", 0.0f, false },
+        { "clean at 0.06 dB", "clean", 0.06f, "cleanbyp", 0.0f, true },
+        { "body switched off", "body", 6.0f, "bodybyp", 1.0f, false },
+        { "sub switched off", "sub", 6.0f, "subbyp", 1.0f, false },
+        { "attack switched off", "att", 6.0f, "attbyp", 1.0f, false },
+        { "air switched off", "air", 6.0f, "airbyp", 1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        CloseChainHarness h;
+        h.set (c.gain, c.value);
+        h.set (c.stageSwitch, c.switchValue);
+
+        Signal x = constant (4800);
+        addHit (x, 48000.0, 0, 200.0, 0.5, 0.01);
+        addTone (x, 48000.0, 0, 7000.0, 0.2);
+        EXPECT_EQ (h.run ({ x }).out[0] != x, c.filters) << c.name;
+    }
+}
