@@ -65,8 +65,9 @@ struct CloseChainHarness
         scope.advance (numSamples);
     }
 
-    /** Whole signals (one per channel, 1 or 2, of equal length) in blocks of blockSize. */
-    Run run (std::vector<Signal> signal, int blockSize = 512)
+    /** Whole signals (one per channel, 1 or 2, of equal length) in blocks of blockSize, each
+        block followed by the audition filter as the frame applies it. */
+    Run run (std::vector<Signal> signal, int blockSize = 512, const AuditionRequest& audition = {})
     {
         const int length = (int) signal[0].size();
         Run result;
@@ -82,6 +83,7 @@ struct CloseChainHarness
 
             const int ringStart = scope.blockStart();
             process (channels, (int) signal.size(), n);
+            chain.applyAudition ({ channels, (int) signal.size(), n }, audition);
             for (int i = 0; i < n; ++i)
             {
                 const auto at = (size_t) ((ringStart + i) & cdl::Scope::kMask);
@@ -92,6 +94,16 @@ struct CloseChainHarness
 
         result.out = std::move (signal);
         return result;
+    }
+
+    /** Steady-state gain (dB) of the chain for a sine of frequency f on one channel. */
+    double sineGainDb (double f, const AuditionRequest& audition = {})
+    {
+        const int length = (int) (0.4 * sampleRate);
+        Signal x = constant (length);
+        addTone (x, sampleRate, 0, f, 0.1);
+        const auto out = run ({ x }, 512, audition).out[0];
+        return 20.0 * std::log10 (sineAmplitude (out, f, sampleRate, (size_t) (0.3 * sampleRate)) / 0.1);
     }
 };
 } // namespace vortane::test

@@ -35,4 +35,22 @@ inline void addTone (Signal& s, double fs, int onset, double frequency, double a
         s[i] += (float) (amplitude * fade * std::sin (2.0 * M_PI * frequency * t));
     }
 }
+
+/** Amplitude of the sine of frequency f in s[from ..], from a least-squares fit of a sine and
+    a cosine, exact for a steady sine of any phase over any length. */
+inline double sineAmplitude (const Signal& s, double f, double fs, size_t from)
+{
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (size_t i = from; i < s.size(); ++i)
+    {
+        const double sn = std::sin (2.0 * M_PI * f * (double) i / fs), cs = std::cos (2.0 * M_PI * f * (double) i / fs);
+        ss += sn * sn;
+        cc += cs * cs;
+        sc += sn * cs;
+        ys += s[i] * sn;
+        yc += s[i] * cs;
+    }
+    const double det = ss * cc - sc * sc;
+    return std::hypot ((ys * cc - yc * sc) / det, (yc * ss - ys * sc) / det);
+}
 } // namespace vortane::test

@@ -175,3 +175,21 @@ TEST (BodyParallel, FollowsItsKneeWithItsAttackAndRelease)
         EXPECT_NEAR (measured, c.release, c.release * 0.01) << c.name;
     }
 }
+
+TEST (BodyParallel, MetersTheLargestGainReductionOfTheBlock)
+{
+    const Drum& d = kSnare;
+    const double loud = std::pow (10.0, (thresholdDb (d) + 12.0) / 20.0);
+    const Signal x = steppedSine (d, { { 0.0, loud } }, 0.5);
+
+    CloseChainHarness h (kFs);
+    bodyParallelOn (h, d);
+    const auto run = h.run ({ x });
+    const Signal tap = tapOf (d, x);
+
+    double largest = 0.0;
+    for (size_t i = x.size() - 512; i < x.size(); ++i)
+        if (std::abs (tap[i]) > 0.1 * loud)
+            largest = std::max (largest, d.makeupDb - 20.0 * std::log10 (run.bodyRing[i] / tap[i]));
+    EXPECT_NEAR (h.published.bodyGrDb.load(), largest, 0.01);
+}

@@ -52,11 +52,14 @@ struct GateRig
         return g;
     }
 
-    /** The band-A peak (dB) of the drum, read back from the mark the detector publishes. */
-    static float bandPeakDb (double fs, const Signal& drum, int type = 1)
+    /** The band-A peak (dB) of the drum under this rig's settings, read back from the mark
+        that a fresh rig publishes. */
+    float bandPeakDb (const Signal& drum) const
     {
         constexpr float kStrong = -16.0f;
-        GateRig probe (fs, type);
+        GateRig probe (fs);
+        for (const auto& [id, value] : h.values)
+            probe.h.set (id.c_str(), value.load());
         probe.h.set ("strong", kStrong);
         probe.h.set ("gate", 8.0f);
         probe.gains (drum);

@@ -66,58 +66,73 @@ TEST (HitDetector, MarksTheGateSettingAtWhichTheHitSitsOnTheLowerLevel)
     }
 }
 
-TEST (HitDetector, JudgesHitsByLevelThenByBandBalance)
+TEST (HitDetector, JudgesByLevelAgainstTheGateMark)
 {
     // "strong" sits 5 dB over the hit's band peak, so the hit's mark is 13 dB: the gate knob
     // must pass 13 dB for the hit to reach the lower level.
     const Signal snare = hitAt (180.0, 0.5);
-    const float snarePeak = GateRig::bandPeakDb (kFs, snare);
-
-    // A tom tone inside its band A, and one above it that only band B hears, both between the
-    // lower and the strong level.
-    const auto tone = [] (double frequency)
-    {
-        Signal drum = constant ((int) (0.4 * kFs));
-        addTone (drum, kFs, (int) (0.1 * kFs), frequency, 0.5, 0.005);
-        return drum;
-    };
-    const Signal tomInBand = tone (102.0);
-    const Signal tomAboveBand = tone (300.0);
+    const float snarePeak = GateRig (kFs).bandPeakDb (snare);
 
     struct Case
     {
         const char* name;
-        const Signal* drum;
-        int type;
-        float strong, gate;
+        float gate;
         bool gateOn, accepted;
     };
     const Case cases[] {
-        { "gate 1 dB under the mark", &snare, 1, snarePeak + 5.0f, 12.0f, true, false },
-        { "gate at the mark plus 7 dB: over strong", &snare, 1, snarePeak + 5.0f, 20.0f, true, true },
-        { "gate off, still judged", &snare, 1, snarePeak + 5.0f, 12.0f, false, false },
-        { "between the levels, in band", &tomInBand, 2, GateRig::bandPeakDb (kFs, tomInBand, 2) + 24.0f, 40.0f, true, true },
-        { "between the levels, above band", &tomAboveBand, 2, GateRig::bandPeakDb (kFs, tomAboveBand, 2) + 24.0f, 40.0f, true, false },
+        { "gate 1 dB under the mark", 12.0f, true, false },
+        { "gate at the mark plus 7 dB: over strong", 20.0f, true, true },
+        { "gate off, still judged", 12.0f, false, false },
     };
 
     for (const auto& c : cases)
     {
-        GateRig rig (kFs, c.type);
-        rig.h.set ("strong", c.strong);
+        GateRig rig (kFs);
+        rig.h.set ("strong", snarePeak + 5.0f);
         rig.h.set ("gate", c.gate);
         rig.h.set ("gatebyp", c.gateOn ? 0.0f : 1.0f);
-        const Signal gain = rig.gains (*c.drum);
+        const Signal gain = rig.gains (snare);
 
-        const float peak = c.strong - rig.h.published.lastHitGate.load() + 8.0f;
-        EXPECT_NEAR (peak, GateRig::bandPeakDb (kFs, *c.drum, c.type), 1e-4) << c.name;
+        EXPECT_NEAR (rig.h.published.lastHitGate.load(), 13.0f, 1e-4) << c.name;
         if (c.gateOn)
         {
             EXPECT_EQ (gateOpened (gain), c.accepted) << c.name;
-            if (! c.accepted)
-            {
-                EXPECT_FLOAT_EQ (rig.h.published.gateGrDb.load(), 40.0f) << c.name;
-            }
+            EXPECT_EQ (rig.h.published.gateGrDb.load() == 40.0f, ! c.accepted) << c.name;
         }
+    }
+}
+
+TEST (HitDetector, BetweenTheLevelsTheBandBalanceDecides)
+{
+    // Steady tones between the lower and the strong level, whose band energies stand in a
+    // known ratio: band A's share of band B's energy must reach 0.3 on Kick, 0.5 otherwise.
+    struct Case
+    {
+        const char* name;
+        int type;
+        float note, bend;
+        double tone;
+        bool accepted;
+    };
+    const Case cases[] {
+        { "tom, in band A (ratio about 0.75)", 2, 90.0f, 1.3f, 102.0, true },
+        { "tom, above band A (about 0.001)", 2, 90.0f, 1.3f, 300.0, false },
+        { "kick, on band A's upper edge (about 0.4)", 0, 80.0f, 1.0f, 100.0, true },
+        { "snare, the same upper edge (about 0.37)", 1, 80.0f / 1.1f * 1.2f, 1.0f, 100.0, false },
+        { "snare, under band B's 60 Hz edge (about 1.7)", 1, 60.0f, 1.03f, 50.0, true },
+        { "tom, band B from 30 Hz (about 0.33)", 2, 60.0f, 1.03f, 50.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Signal drum = constant ((int) (0.4 * kFs));
+        addTone (drum, kFs, (int) (0.1 * kFs), c.tone, 0.5, 0.005);
+
+        GateRig rig (kFs, c.type);
+        rig.h.set ("note", c.note);
+        rig.h.set ("bend", c.bend);
+        rig.h.set ("strong", rig.bandPeakDb (drum) + 24.0f); // levels 8 dB either side
+        EXPECT_EQ (gateOpened (rig.gains (drum)), c.accepted) << c.name;
     }
 }
 
@@ -129,7 +144,7 @@ TEST (HitDetector, OnsetsCloserThan13FramesAreOne)
     const int onset = (int) (0.1 * kFs);
     Signal hit = constant ((int) (0.4 * kFs));
     addHit (hit, kFs, onset, 180.0, 0.8, 0.005);
-    const float hitPeak = GateRig::bandPeakDb (kFs, hit);
+    const float hitPeak = GateRig (kFs).bandPeakDb (hit);
 
     for (const int apart : { 12, 13 })
     {
@@ -145,5 +160,19 @@ TEST (HitDetector, OnsetsCloserThan13FramesAreOne)
         const int opens = firstAbove (gain, 1.5f * kFloor);
         const int renewal = apart == 13 ? 13 * rig.samplesPerMs() : 0;
         EXPECT_EQ (firstFall (gain, opens) - opens, rig.samples (0.025) - 1 + rig.lookahead() + renewal) << apart << " frames apart";
+    }
+}
+
+TEST (HitDetector, ComparesEachFrameWithTheMeanOfThe30BeforeIt)
+{
+    // A constant level, then a step: an onset needs 1.778 times the mean of the 30 frames before
+    // the step. Counting the step's own frame in that mean would raise the bar to 1.827.
+    for (const float step : { 1.75f, 1.80f })
+    {
+        CloseChainHarness h (kFs);
+        h.run ({ constant ((int) (0.1 * kFs), 0.01f) });
+        h.published.lastHitMs = 0; // the level's own onsets have been judged by now
+        h.run ({ constant ((int) (0.1 * kFs), 0.01f * step) });
+        EXPECT_EQ (h.published.lastHitMs.load() != 0, step > 1.778f) << step;
     }
 }

@@ -77,7 +77,7 @@ TEST (LookaheadGate, HoldsClosesAndFallsOnTime)
             // which the dying hit passes well within the hold.
             GateRig rig (fs);
             rig.h.set ("gatefast", c.fast ? 1.0f : 0.0f);
-            rig.h.set ("strong", GateRig::bandPeakDb (fs, drum) - 2.0f);
+            rig.h.set ("strong", rig.bandPeakDb (drum) - 2.0f);
             rig.h.set ("gate", 8.0f);
 
             const Signal gain = rig.gains (drum);

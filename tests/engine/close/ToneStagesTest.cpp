@@ -38,31 +38,6 @@ struct Prototype
     }
 };
 
-// Steady-state gain (dB) of the chain for a sine of frequency f, from a least-squares fit of a
-// sine and a cosine to the output's last 0.1 s.
-double sineGainDb (CloseChainHarness& h, double f)
-{
-    const double fs = h.sampleRate;
-    const int length = (int) (0.4 * fs), from = (int) (0.3 * fs);
-    Signal x = constant (length);
-    addTone (x, fs, 0, f, 0.1);
-    const auto out = h.run ({ x }).out[0];
-
-    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-    for (int i = from; i < length; ++i)
-    {
-        const double sn = std::sin (2.0 * M_PI * f * i / fs), cs = std::cos (2.0 * M_PI * f * i / fs);
-        const double y = out[(size_t) i];
-        ss += sn * sn;
-        cc += cs * cs;
-        sc += sn * cs;
-        ys += y * sn;
-        yc += y * cs;
-    }
-    const double det = ss * cc - sc * sc;
-    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-    return 20.0 * std::log10 (std::hypot (a, b) / 0.1);
-}
 } // namespace
 
 TEST (ToneStages, EachStageMatchesItsCookbookResponse)
@@ -114,7 +89,7 @@ TEST (ToneStages, EachStageMatchesItsCookbookResponse)
         for (const double ratio : { 0.25, 0.5, 1.0, 2.0 })
         {
             const double f = std::min (c.f0 * ratio, 0.45 * c.fs);
-            EXPECT_NEAR (sineGainDb (h, f), c.expectedDb (prototype, f), 0.02) << c.name << " at " << f << " Hz";
+            EXPECT_NEAR (h.sineGainDb (f), c.expectedDb (prototype, f), 0.02) << c.name << " at " << f << " Hz";
         }
     }
 }
@@ -127,9 +102,9 @@ TEST (ToneStages, BodyWidthSpansHalfTheBoostBetweenItsEdges)
         h.set ("body", 8.0f);
         h.set ("bodyw", width);
         const double centre = 180.0 * std::sqrt (1.03);
-        EXPECT_NEAR (sineGainDb (h, centre), 8.0, 0.02) << width;
-        EXPECT_NEAR (sineGainDb (h, centre * std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
-        EXPECT_NEAR (sineGainDb (h, centre / std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
+        EXPECT_NEAR (h.sineGainDb (centre), 8.0, 0.02) << width;
+        EXPECT_NEAR (h.sineGainDb (centre * std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
+        EXPECT_NEAR (h.sineGainDb (centre / std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
     }
 }
 
