@@ -6,6 +6,7 @@
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
 #include "../HeldMeter.h"
+#include "ChannelPeak.h"
 
 namespace vortane
 {
@@ -25,9 +26,7 @@ public:
     {
         bodyAmount = cdl::smooth (bodyAmount, target, shareCoefficient);
 
-        float loudest = std::abs (tap[0]);
-        if constexpr (C > 1)
-            loudest = std::max (loudest, std::abs (tap[1]));
+        const float loudest = channelPeak<C> (tap);
 
         const float level = cdl::gainToDb (loudest + 1e-9f) - threshold;
         float gr = 0.0f;

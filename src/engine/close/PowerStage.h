@@ -5,6 +5,7 @@
 
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
+#include "ChannelPeak.h"
 
 namespace vortane
 {
@@ -24,9 +25,7 @@ public:
     {
         powerAmount = cdl::smooth (powerAmount, target, shareCoefficient);
 
-        float loudest = std::abs (u[0]);
-        if constexpr (C > 1)
-            loudest = std::max (loudest, std::abs (u[1]));
+        const float loudest = channelPeak<C> (u);
 
         powerPeak = std::max (1e-4f, std::max (loudest, powerPeak * peakFall));
         float normTarget = 0.37f / powerPeak; // 0.37 is about -8.6 dBFS

@@ -5,6 +5,7 @@
 
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
+#include "ChannelPeak.h"
 
 namespace vortane
 {
@@ -20,9 +21,7 @@ public:
     template <int C>
     void process (float* u) noexcept
     {
-        float loudest = std::abs (u[0]);
-        if constexpr (C > 1)
-            loudest = std::max (loudest, std::abs (u[1]));
+        const float loudest = channelPeak<C> (u);
 
         punchFast = std::max (loudest, punchFast * fastFall);
         punchSlow = punchFast < punchSlow ? punchFast : cdl::smooth (punchSlow, punchFast, rise);
