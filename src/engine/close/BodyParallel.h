@@ -26,9 +26,7 @@ public:
     {
         bodyAmount = cdl::smooth (bodyAmount, target, shareCoefficient);
 
-        const float loudest = channelPeak<C> (tap);
-
-        const float level = cdl::gainToDb (loudest + 1e-9f) - threshold;
+        const float level = cdl::gainToDb (channelPeak<C> (tap) + 1e-9f) - threshold;
         float gr = 0.0f;
         if (level > 3.0f)
             gr = slope * level;
