@@ -453,17 +453,18 @@ TEST_F (AmbienceChainFixture, ReductionMeterHoldsAcrossPrepareAndBypassedBlocks)
 
     // The hold of trunc (0.15 × fs) = 7200 samples spans 15 quiet blocks; prepare in between
     // leaves it alone, and a bypassed block shows 0 without using it up.
-    int quietBlocks = 0;
-    for (; quietBlocks < 15; ++quietBlocks)
+    for (int quietBlocks = 0; quietBlocks < 15; ++quietBlocks)
     {
         if (quietBlocks == 4)
             prepare();
         if (quietBlocks == 8)
+        {
             EXPECT_EQ (runOne (-80.0f, true), 0.0f);
+        }
         EXPECT_EQ (runOne (-80.0f, false), held) << "quiet block " << quietBlocks;
     }
 
-    // Then it falls by 30 dB per second, here no slower than the released reduction.
+    // Then it falls by 30 dB per second; the reduction itself has been 0 since prepare.
     const float fallPerBlock = 30.0f * kBlock / 48000.0f;
     EXPECT_NEAR (runOne (-80.0f, false), held - fallPerBlock, 1e-4);
     EXPECT_NEAR (runOne (-80.0f, false), held - 2.0f * fallPerBlock, 1e-4);
