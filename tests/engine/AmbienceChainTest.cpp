@@ -414,6 +414,23 @@ TEST_F (AmbienceChainFixture, InvertedPolarityNegatesTheProcessedOutput)
         ASSERT_EQ (inverted[i], -normal[i]) << i;
 }
 
+TEST_F (AmbienceChainFixture, OutputGainMovesFromTheSharedSmootherWithA20MillisecondConstant)
+{
+    prepare();
+    outGain = 0.25f; // where the other chain left the shared smoother
+    settings.out = -6.0f;
+
+    const Signal in = constantSignal (0.1f, 19200);
+    Signal out = in;
+    run (out);
+
+    const double target = std::pow (10.0, -6.0 / 20.0);
+    const double afterTau = target + (0.25 - target) * std::exp (-1.0);
+    EXPECT_NEAR (out[959] / in[959], afterTau, 1e-4);
+    EXPECT_NEAR (out.back() / in.back(), target, 1e-3);
+    EXPECT_EQ (outGain, out.back() / in.back());
+}
+
 TEST_F (AmbienceChainFixture, PublishesLevelAndZeroGateReduction)
 {
     prepare();
@@ -427,6 +444,15 @@ TEST_F (AmbienceChainFixture, PublishesLevelAndZeroGateReduction)
     block = constantSignal (0.0f, 64);
     run (block);
     EXPECT_EQ (published.compLevelDb.load(), -120.0f);
+
+    // The level is taken after the high-pass, which removes a constant input.
+    settings.hpf = 200.0f;
+    for (int b = 0; b < 2; ++b)
+    {
+        block = constantSignal (0.5f, 9600);
+        run (block, 9600);
+    }
+    EXPECT_LT (published.compLevelDb.load(), -60.0f);
 
     float* none[1] { nullptr };
     runBlock (none, 1, 0);
@@ -538,8 +564,9 @@ TEST_F (AmbienceChainFixture, FiniteOutputFromFiniteInputAtEveryRateBlockSizeAnd
           } },
     };
 
-    // Loud noise, full scale, values near the smallest normal float, silence and single clicks.
-    Signal in = noiseSignal (1000.0f, 4096, 5);
+    // Noise at +120 dBFS and at full scale, values near the smallest normal float, silence and
+    // single clicks.
+    Signal in = noiseSignal (1e6f, 4096, 5);
     for (const auto& part : { noiseSignal (1.0f, 4096, 6), noiseSignal (1e-37f, 4096, 8), constantSignal (0.0f, 4096) })
         in.insert (in.end(), part.begin(), part.end());
     for (size_t i = 12288; i < in.size(); i += 1000)
