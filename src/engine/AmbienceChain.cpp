@@ -51,6 +51,7 @@ void AmbienceChain::process (const BlockAudio& audio, const AmbienceSettings& se
         peak = std::max (peak, loudest);
         context.learn.record (loudest);
 
+        // Room's detector hears the input peak; Overhead's hears the previous output (feedback).
         const float feedbackLevel = stereo ? std::max (std::abs (compFeedback[0]), std::abs (compFeedback[1]))
                                            : std::abs (compFeedback[0]);
         const float gain = compressor.process (room ? loudest : feedbackLevel);
