@@ -47,8 +47,7 @@ void BM_AmbienceChainEverythingOn (benchmark::State& state)
     s.eqMidFreq = 2000.0f;
     s.eqHigh = 2.0f;
 
-    const int types[] { cdl::FreeEq::highPass, cdl::FreeEq::lowShelf, cdl::FreeEq::bell, cdl::FreeEq::bell,
-                        cdl::FreeEq::bell, cdl::FreeEq::highShelf, cdl::FreeEq::air, cdl::FreeEq::lowPass };
+    const int types[] { cdl::FreeEq::highPass, cdl::FreeEq::lowShelf, cdl::FreeEq::bell, cdl::FreeEq::bell, cdl::FreeEq::bell, cdl::FreeEq::highShelf, cdl::FreeEq::air, cdl::FreeEq::lowPass };
     for (int b = 0; b < cdl::FreeEq::kBands; ++b)
     {
         const bool pass = types[b] == cdl::FreeEq::highPass || types[b] == cdl::FreeEq::lowPass;

@@ -80,8 +80,7 @@ void AmbienceFilters::reset() noexcept
 {
     for (int k = 0; k < 2; ++k)
     {
-        for (auto* s : { &highPassSections[k][0], &highPassSections[k][1], &lowPassSections[k][0],
-                         &lowPassSections[k][1], &low[k], &mid[k], &high[k] })
+        for (auto* s : { &highPassSections[k][0], &highPassSections[k][1], &lowPassSections[k][0], &lowPassSections[k][1], &low[k], &mid[k], &high[k] })
             s->clearState();
     }
 }

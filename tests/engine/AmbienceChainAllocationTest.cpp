@@ -1,11 +1,10 @@
-#include "cdl/params/ParameterWrite.h"
-#include "engine/VortaneProcessor.h"
 #include "support/AllocationCounter.h"
-
-#include <gtest/gtest.h>
+#include "support/ProcessorFixture.h"
 
 namespace
 {
+using AmbienceChainAllocation = vortane::test::ProcessorFixture;
+
 struct Step
 {
     const char* name;
@@ -46,22 +45,21 @@ std::vector<Step> steps()
 }
 } // namespace
 
-TEST (AmbienceChainAllocation, ProcessBlockAllocatesNothingWhileSettingsChange)
+// Ambience parameters, filters and free bands switch between blocks of every shape; the type
+// stays on the ambience chain, so no latency change asks the message thread for anything.
+TEST_F (AmbienceChainAllocation, ProcessBlockAllocatesNothingWhileSettingsChange)
 {
-    VortaneProcessor processor;
-    cdl::setParameterValue (processor.apvts, "type", 4.0f);
-    processor.prepareToPlay (48000.0, 512);
+    set ("type", 4.0f);
+    prepare (48000.0);
 
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffers[] { juce::AudioBuffer<float> (2, 512), juce::AudioBuffer<float> (1, 512),
-                                         juce::AudioBuffer<float> (2, 1), juce::AudioBuffer<float> (2, 0) };
+    juce::AudioBuffer<float> buffers[] { juce::AudioBuffer<float> (2, 512), juce::AudioBuffer<float> (1, 512), juce::AudioBuffer<float> (2, 1), juce::AudioBuffer<float> (2, 0) };
     juce::Random random (4);
 
     for (const auto& step : steps())
     {
         for (const auto& [id, value] : step.parameters)
-            cdl::setParameterValue (processor.apvts, id, value);
-        processor.freeEq.soloBand = step.soloBand;
+            set (id.toRawUTF8(), value);
+        processor->freeEq.soloBand = step.soloBand;
 
         for (auto& buffer : buffers)
         {
@@ -70,9 +68,8 @@ TEST (AmbienceChainAllocation, ProcessBlockAllocatesNothingWhileSettingsChange)
                     buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
             const vortane::test::ScopedAllocationCount allocations;
-            processor.processBlock (buffer, midi);
-            EXPECT_EQ (allocations.count(), 0u) << step.name << ", " << buffer.getNumChannels() << " x "
-                                                << buffer.getNumSamples();
+            process (buffer);
+            EXPECT_EQ (allocations.count(), 0u) << step.name << ", " << buffer.getNumChannels() << " x " << buffer.getNumSamples();
         }
     }
 }

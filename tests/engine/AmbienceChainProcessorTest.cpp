@@ -1,6 +1,5 @@
 #include "AmbienceChainFixture.h"
-#include "cdl/params/ParameterWrite.h"
-#include "engine/VortaneProcessor.h"
+#include "support/ProcessorFixture.h"
 
 using namespace vortane;
 using namespace vortane::test;
@@ -9,25 +8,17 @@ namespace
 {
 constexpr int kBlock = 512;
 
-// A processor driven block by block like a host, in stereo at 48 kHz.
-struct HostedProcessor
+using AmbienceChainInProcessor = ProcessorFixture;
+
+// Processes samples start .. start + kBlock of two input channels through the processor.
+juce::AudioBuffer<float> processBlockOf (ProcessorFixture& host, const Signal (&input)[2], int start)
 {
-    VortaneProcessor processor;
-    juce::MidiBuffer midi;
-
-    void set (const char* id, float value) { cdl::setParameterValue (processor.apvts, id, value); }
-    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    /** Processes samples start .. start + kBlock of the two input channels; returns the block. */
-    juce::AudioBuffer<float> process (const Signal (&input)[2], int start)
-    {
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        for (int k = 0; k < 2; ++k)
-            buffer.copyFrom (k, 0, input[k].data() + start, kBlock);
-        processor.processBlock (buffer, midi);
-        return buffer;
-    }
-};
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    for (int k = 0; k < 2; ++k)
+        buffer.copyFrom (k, 0, input[k].data() + start, kBlock);
+    host.process (buffer);
+    return buffer;
+}
 
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
@@ -39,7 +30,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 }
 } // namespace
 
-TEST_F (AmbienceChainFixture, ProcessorRunsTheChainWithItsParameterValues)
+TEST_F (AmbienceChainInProcessor, RunsTheChainWithItsParameterValues)
 {
     struct Case
     {
@@ -48,99 +39,92 @@ TEST_F (AmbienceChainFixture, ProcessorRunsTheChainWithItsParameterValues)
     };
     const Case cases[] {
         { "overhead",
-          { { "type", 3 }, { "phase", 1 }, { "hpf", 120 }, { "lpf", 6000 }, { "cthr", -25 }, { "cratio", 2 },
-            { "rratio", 0 }, { "cfast", 1 }, { "crel", 0.3f }, { "cmake", 4 }, { "cmakeauto", 0 }, { "eqlo", 3 },
-            { "eqmid", -4 }, { "eqmidf", 2500 }, { "eqhi", 5 }, { "out", -3 } } },
+          { { "type", 3 }, { "phase", 1 }, { "hpf", 120 }, { "lpf", 6000 }, { "cthr", -25 }, { "cratio", 2 }, { "rratio", 0 }, { "cfast", 1 }, { "crel", 0.3f }, { "cmake", 4 }, { "cmakeauto", 0 }, { "eqlo", 3 }, { "eqmid", -4 }, { "eqmidf", 2500 }, { "eqhi", 5 }, { "out", -3 } } },
         { "room",
-          { { "type", 4 }, { "hpf", 60 }, { "lpf", 6000 }, { "cthr", -20 }, { "cratio", 0 }, { "rratio", 2 },
-            { "crel", 0.5f }, { "cmake", 2 }, { "cmakeauto", 1 }, { "eqlo", -2 }, { "eqmid", 6 }, { "eqmidf", 400 },
-            { "eqhi", -3 }, { "out", 2 } } },
+          { { "type", 4 }, { "hpf", 60 }, { "lpf", 6000 }, { "cthr", -20 }, { "cratio", 0 }, { "rratio", 2 }, { "crel", 0.5f }, { "cmake", 2 }, { "cmakeauto", 1 }, { "eqlo", -2 }, { "eqmid", 6 }, { "eqmidf", 400 }, { "eqhi", -3 }, { "out", 2 } } },
         { "room with stages and plug-in bypassed",
-          { { "type", 4 }, { "hpf", 300 }, { "hpfbyp", 1 }, { "lpf", 2000 }, { "lpfbyp", 1 }, { "cthr", -30 },
-            { "bypass", 1 } } },
+          { { "type", 4 }, { "hpf", 300 }, { "hpfbyp", 1 }, { "lpf", 2000 }, { "lpfbyp", 1 }, { "cthr", -30 }, { "bypass", 1 } } },
     };
 
     const Signal input[2] { noiseSignal (0.6f, 4 * kBlock, 11), noiseSignal (0.6f, 4 * kBlock, 12) };
 
     for (const auto& c : cases)
     {
-        HostedProcessor host;
+        processor = std::make_unique<VortaneProcessor>();
         for (const auto& [id, value] : c.parameters)
-            host.set (id, value);
-        host.processor.prepareToPlay (48000.0, kBlock);
+            set (id, value);
+        prepare (48000.0);
 
-        // The same values handed to a fresh chain directly.
-        chain = {};
-        settings.type = (int) host.raw ("type");
-        settings.bypass = host.raw ("bypass") > 0.5f;
-        settings.invert = host.raw ("phase") > 0.5f;
-        settings.hpf = host.raw ("hpf");
-        settings.hpfBypass = host.raw ("hpfbyp") > 0.5f;
-        settings.lpf = host.raw ("lpf");
-        settings.lpfBypass = host.raw ("lpfbyp") > 0.5f;
-        settings.threshold = host.raw ("cthr");
-        settings.overheadRatio = (int) host.raw ("cratio");
-        settings.roomRatio = (int) host.raw ("rratio");
-        settings.fast = host.raw ("cfast") > 0.5f;
-        settings.release = host.raw ("crel");
-        settings.makeup = host.raw ("cmake");
-        settings.autoMakeup = host.raw ("cmakeauto") > 0.5f;
-        settings.eqLow = host.raw ("eqlo");
-        settings.eqMid = host.raw ("eqmid");
-        settings.eqMidFreq = host.raw ("eqmidf");
-        settings.eqHigh = host.raw ("eqhi");
-        settings.out = host.raw ("out");
-        prepare();
+        // The same values handed to a chain of its own.
+        AmbienceChainRig rig;
+        auto& s = rig.settings;
+        s.type = (int) value ("type");
+        s.bypass = value ("bypass") > 0.5f;
+        s.invert = value ("phase") > 0.5f;
+        s.hpf = value ("hpf");
+        s.hpfBypass = value ("hpfbyp") > 0.5f;
+        s.lpf = value ("lpf");
+        s.lpfBypass = value ("lpfbyp") > 0.5f;
+        s.threshold = value ("cthr");
+        s.overheadRatio = (int) value ("cratio");
+        s.roomRatio = (int) value ("rratio");
+        s.fast = value ("cfast") > 0.5f;
+        s.release = value ("crel");
+        s.makeup = value ("cmake");
+        s.autoMakeup = value ("cmakeauto") > 0.5f;
+        s.eqLow = value ("eqlo");
+        s.eqMid = value ("eqmid");
+        s.eqMidFreq = value ("eqmidf");
+        s.eqHigh = value ("eqhi");
+        s.out = value ("out");
+        rig.prepare (48000.0);
 
         Signal direct[2] { input[0], input[1] };
         for (int start = 0; start < 4 * kBlock; start += kBlock)
         {
-            const auto hosted = host.process (input, start);
+            const auto hosted = processBlockOf (*this, input, start);
             float* channels[2] { direct[0].data() + start, direct[1].data() + start };
-            runBlock (channels, 2, kBlock);
+            rig.runBlock (channels, 2, kBlock);
 
             for (int k = 0; k < 2; ++k)
                 for (int i = 0; i < kBlock; ++i)
                     ASSERT_EQ (hosted.getSample (k, i), direct[k][(size_t) (start + i)]) << c.name << " sample " << start + i;
 
-            const auto& shown = host.processor.published;
-            EXPECT_EQ (shown.compGrDb.load(), published.compGrDb.load()) << c.name;
-            EXPECT_EQ (shown.compLevelDb.load(), published.compLevelDb.load()) << c.name;
-            EXPECT_EQ (shown.autoMakeupDb.load(), published.autoMakeupDb.load()) << c.name;
+            const auto& shown = processor->published;
+            EXPECT_EQ (shown.compGrDb.load(), rig.published.compGrDb.load()) << c.name;
+            EXPECT_EQ (shown.compLevelDb.load(), rig.published.compLevelDb.load()) << c.name;
+            EXPECT_EQ (shown.autoMakeupDb.load(), rig.published.autoMakeupDb.load()) << c.name;
         }
     }
 }
 
-TEST (AmbienceChainInProcessor, ReturnsFromACloseTypeWhereItLeft)
+TEST_F (AmbienceChainInProcessor, ReturnsFromACloseTypeWhereItLeft)
 {
     // Slow release, automatic makeup and every fixed filter give the chain a long memory.
-    const auto configure = [] (HostedProcessor& host) {
-        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
-                 { "type", 4 }, { "hpf", 150 }, { "lpf", 4000 }, { "cthr", -30 }, { "crel", 1 }, { "eqlo", 4 },
-                 { "eqmid", -3 }, { "eqhi", 5 }, { "fqbyp", 1 } })
-            host.set (id, value);
-        host.processor.prepareToPlay (48000.0, kBlock);
+    const auto configure = [this]
+    {
+        processor = std::make_unique<VortaneProcessor>();
+        for (const auto& [id, value] : { std::pair { "type", 4.0f }, { "hpf", 150.0f }, { "lpf", 4000.0f }, { "cthr", -30.0f }, { "crel", 1.0f }, { "eqlo", 4.0f }, { "eqmid", -3.0f }, { "eqhi", 5.0f }, { "fqbyp", 1.0f } })
+            set (id, value);
+        prepare (48000.0);
     };
 
     const Signal input[2] { noiseSignal (0.7f, 6 * kBlock, 21), noiseSignal (0.7f, 6 * kBlock, 22) };
 
-    HostedProcessor interrupted, uninterrupted;
-    configure (interrupted);
-    configure (uninterrupted);
+    // Uninterrupted: blocks 0-1 and 3-5 on Room, one after the other.
+    configure();
+    std::vector<juce::AudioBuffer<float>> expected;
+    for (const int b : { 0, 1, 3, 4, 5 })
+        expected.push_back (processBlockOf (*this, input, b * kBlock));
 
-    // Blocks 0-1 on Room, block 2 on Kick (its output ignored), blocks 3-5 on Room again; the
-    // other processor hears only the Room blocks.
-    for (int b = 0; b < 2; ++b)
-    {
-        interrupted.process (input, b * kBlock);
-        uninterrupted.process (input, b * kBlock);
-    }
+    // Interrupted: block 2 runs on Kick in between (its output ignored).
+    configure();
+    for (const int b : { 0, 1 })
+        processBlockOf (*this, input, b * kBlock);
+    set ("type", 0.0f);
+    processBlockOf (*this, input, 2 * kBlock);
+    set ("type", 4.0f);
 
-    interrupted.set ("type", 0);
-    interrupted.process (input, 2 * kBlock);
-    interrupted.set ("type", 4);
-
-    for (int b = 3; b < 6; ++b)
-        EXPECT_TRUE (sameSamples (interrupted.process (input, b * kBlock), uninterrupted.process (input, b * kBlock)))
-            << "block " << b;
+    for (const int b : { 3, 4, 5 })
+        EXPECT_TRUE (sameSamples (processBlockOf (*this, input, b * kBlock), expected[(size_t) b - 1])) << "block " << b;
 }

@@ -147,8 +147,10 @@ TEST_F (AmbienceChainFixture, TimeConstantsMeasuredFromALevelStep)
     // one-pole c(τ) that moves on the step's first sample. Overhead's detector hears the
     // previous output: during the attack the reduction approaches its end with the pole
     // 1 − R(1 − c(τ)) from the second sample on; on release it starts falling one sample late.
-    const auto onePole = [] (double tau) { return std::exp (-1.0 / (tau * kRate)); };
-    const auto overheadAttack = [&] (double tau) { return -1.0 / std::log (1.0 - 4.0 * (1.0 - onePole (tau))); };
+    const auto onePole = [] (double tau)
+    { return std::exp (-1.0 / (tau * kRate)); };
+    const auto overheadAttack = [&] (double tau)
+    { return -1.0 / std::log (1.0 - 4.0 * (1.0 - onePole (tau))); };
 
     struct Case
     {
@@ -212,8 +214,10 @@ TEST_F (AmbienceChainFixture, AutomaticMakeupFollowsTheHeldReductionWithinItsLim
     settings.fast = true; // the reduction follows the level at once
     prepare();
 
-    const auto level = [&] (double reduction) { return cdl::dbToGain ((float) (-30.0 + reduction / 0.75)); };
-    const auto makeupDb = [] (const Signal& in, const Signal& out, size_t i, double reduction) {
+    const auto level = [&] (double reduction)
+    { return cdl::dbToGain ((float) (-30.0 + reduction / 0.75)); };
+    const auto makeupDb = [] (const Signal& in, const Signal& out, size_t i, double reduction)
+    {
         return toDb (out[i] / in[i]) + reduction;
     };
 
@@ -257,22 +261,30 @@ TEST_F (AmbienceChainFixture, FiltersAndEqualiserMatchReferenceMagnitudes)
         std::vector<std::pair<double, double>> probes; // frequency, expected dB
     };
 
-    const auto highPass = [] (double f) { return butterworthDb (true, 4, f, 100.0, 48000.0); };
-    const auto lowPass = [] (double f) { return butterworthDb (false, 4, f, 5000.0, 48000.0); };
+    const auto highPass = [] (double f)
+    { return butterworthDb (true, 4, f, 100.0, 48000.0); };
+    const auto lowPass = [] (double f)
+    { return butterworthDb (false, 4, f, 5000.0, 48000.0); };
 
     // Shelves of slope 1 and the peaking section of Q 1 evaluated from the cookbook formulas.
     const Case cases[] {
-        { "high-pass 100 Hz", [] (auto& s) { s.hpf = 100.0f; },
+        { "high-pass 100 Hz", [] (auto& s)
+          { s.hpf = 100.0f; },
           { { 50, highPass (50) }, { 100, highPass (100) }, { 200, highPass (200) }, { 1000, highPass (1000) } } },
-        { "room low-pass 5 kHz", [] (auto& s) { s.lpf = 5000.0f; },
+        { "room low-pass 5 kHz", [] (auto& s)
+          { s.lpf = 5000.0f; },
           { { 2500, lowPass (2500) }, { 5000, lowPass (5000) }, { 10000, lowPass (10000) } } },
-        { "low shelf +9 dB at 120 Hz", [] (auto& s) { s.eqLow = 9.0f; },
+        { "low shelf +9 dB at 120 Hz", [] (auto& s)
+          { s.eqLow = 9.0f; },
           { { 30, 8.9585 }, { 120, 4.5 }, { 480, 0.0415 } } },
-        { "mid +6 dB at 1 kHz", [] (auto& s) { s.eqMid = 6.0f; },
+        { "mid +6 dB at 1 kHz", [] (auto& s)
+          { s.eqMid = 6.0f; },
           { { 250, 0.4230 }, { 1000, 6.0 }, { 2000, 1.8660 } } },
-        { "mid follows its frequency", [] (auto& s) { s.eqMid = -9.0f; s.eqMidFreq = 3000.0f; },
+        { "mid follows its frequency", [] (auto& s)
+          { s.eqMid = -9.0f; s.eqMidFreq = 3000.0f; },
           { { 3000, -9.0 } } },
-        { "high shelf -6 dB at 8 kHz", [] (auto& s) { s.eqHigh = -6.0f; },
+        { "high shelf -6 dB at 8 kHz", [] (auto& s)
+          { s.eqHigh = -6.0f; },
           { { 2000, -0.0175 }, { 8000, -3.0 }, { 16000, -5.9211 } } },
     };
 
@@ -310,19 +322,45 @@ TEST_F (AmbienceChainFixture, StagesSwitchOffExactlyAtTheirLimits)
     };
     const Case cases[] {
         { "room preset passes untouched", [] (auto&) {}, false },
-        { "high-pass at 21 Hz is off", [] (auto& s) { s.hpf = 21.0f; }, false },
-        { "high-pass at 22 Hz is on", [] (auto& s) { s.hpf = 22.0f; }, true },
-        { "high-pass switched off", [] (auto& s) { s.hpf = 500.0f; s.hpfBypass = true; }, false },
-        { "low-pass at 19900 Hz is off", [] (auto& s) { s.lpf = 19900.0f; }, false },
-        { "low-pass at 19890 Hz is on", [] (auto& s) { s.lpf = 19890.0f; }, true },
-        { "low-pass switched off", [] (auto& s) { s.lpf = 1000.0f; s.lpfBypass = true; }, false },
-        { "overhead never low-passes", [] (auto& s) { s.type = kOverhead; s.lpf = 1000.0f; }, false },
-        { "low band at 0.05 dB is off", [] (auto& s) { s.eqLow = 0.05f; }, false },
-        { "low band at 0.1 dB is on", [] (auto& s) { s.eqLow = 0.1f; }, true },
-        { "mid band at -0.05 dB is off", [] (auto& s) { s.eqMid = -0.05f; }, false },
-        { "mid band at -0.1 dB is on", [] (auto& s) { s.eqMid = -0.1f; }, true },
-        { "high band at 0.05 dB is off", [] (auto& s) { s.eqHigh = 0.05f; }, false },
-        { "high band at 0.1 dB is on", [] (auto& s) { s.eqHigh = 0.1f; }, true },
+        { "high-pass at 21 Hz is off", [] (auto& s)
+          { s.hpf = 21.0f; },
+          false },
+        { "high-pass at 22 Hz is on", [] (auto& s)
+          { s.hpf = 22.0f; },
+          true },
+        { "high-pass switched off", [] (auto& s)
+          { s.hpf = 500.0f; s.hpfBypass = true; },
+          false },
+        { "low-pass at 19900 Hz is off", [] (auto& s)
+          { s.lpf = 19900.0f; },
+          false },
+        { "low-pass at 19890 Hz is on", [] (auto& s)
+          { s.lpf = 19890.0f; },
+          true },
+        { "low-pass switched off", [] (auto& s)
+          { s.lpf = 1000.0f; s.lpfBypass = true; },
+          false },
+        { "overhead never low-passes", [] (auto& s)
+          { s.type = kOverhead; s.lpf = 1000.0f; },
+          false },
+        { "low band at 0.05 dB is off", [] (auto& s)
+          { s.eqLow = 0.05f; },
+          false },
+        { "low band at 0.1 dB is on", [] (auto& s)
+          { s.eqLow = 0.1f; },
+          true },
+        { "mid band at -0.05 dB is off", [] (auto& s)
+          { s.eqMid = -0.05f; },
+          false },
+        { "mid band at -0.1 dB is on", [] (auto& s)
+          { s.eqMid = -0.1f; },
+          true },
+        { "high band at 0.05 dB is off", [] (auto& s)
+          { s.eqHigh = 0.05f; },
+          false },
+        { "high band at 0.1 dB is on", [] (auto& s)
+          { s.eqHigh = 0.1f; },
+          true },
     };
 
     for (const auto& c : cases)
@@ -359,7 +397,8 @@ TEST_F (AmbienceChainFixture, BypassOutputsTheDryInputWhileEveryStageKeepsRunnin
         Signal out[2];
         std::vector<float> compGr, levelDb, makeupDb;
     };
-    const auto runWithBypass = [&] (int bypassedBlocks) {
+    const auto runWithBypass = [&] (int bypassedBlocks)
+    {
         prepare();
         Run r { { input[0], input[1] }, {}, {}, {} };
         for (int b = 0; b < 4; ++b)
@@ -467,7 +506,8 @@ TEST_F (AmbienceChainFixture, ReductionMeterHoldsAcrossPrepareAndBypassedBlocks)
     prepare();
 
     constexpr int kBlock = 512;
-    const auto runOne = [&] (float levelDb, bool bypass) {
+    const auto runOne = [&] (float levelDb, bool bypass)
+    {
         settings.bypass = bypass;
         Signal block = constantSignal (cdl::dbToGain (levelDb), kBlock);
         run (block, kBlock);
@@ -532,7 +572,8 @@ TEST_F (AmbienceChainFixture, FiniteOutputFromFiniteInputAtEveryRateBlockSizeAnd
     const Profile profiles[] {
         { "room preset", [] (auto&, auto&) {} },
         { "room extremes",
-          [] (AmbienceSettings& s, FreeEqValues& eq) {
+          [] (AmbienceSettings& s, FreeEqValues& eq)
+          {
               s.roomRatio = 2;
               s.fast = true;
               s.threshold = -40.0f;
@@ -545,14 +586,14 @@ TEST_F (AmbienceChainFixture, FiniteOutputFromFiniteInputAtEveryRateBlockSizeAnd
               s.makeup = 20.0f;
               s.autoMakeup = false;
               s.out = 12.0f;
-              const int types[] { cdl::FreeEq::bell, cdl::FreeEq::lowShelf, cdl::FreeEq::highShelf, cdl::FreeEq::highPass,
-                                  cdl::FreeEq::lowPass, cdl::FreeEq::air, cdl::FreeEq::bell, cdl::FreeEq::highPass };
+              const int types[] { cdl::FreeEq::bell, cdl::FreeEq::lowShelf, cdl::FreeEq::highShelf, cdl::FreeEq::highPass, cdl::FreeEq::lowPass, cdl::FreeEq::air, cdl::FreeEq::bell, cdl::FreeEq::highPass };
               const float frequencies[] { 20.0f, 20.0f, 20000.0f, 20000.0f, 20.0f, 20000.0f, 20000.0f, 20.0f };
               for (int b = 0; b < cdl::FreeEq::kBands; ++b)
                   eq.setBand (b, types[b], frequencies[b], b % 2 == 0 ? 18.0f : -18.0f, b < 4 ? 30.0f : 0.3f);
           } },
         { "overhead extremes",
-          [] (AmbienceSettings& s, FreeEqValues&) {
+          [] (AmbienceSettings& s, FreeEqValues&)
+          {
               s.type = kOverhead;
               s.overheadRatio = 2;
               s.fast = true;
@@ -585,7 +626,8 @@ TEST_F (AmbienceChainFixture, FiniteOutputFromFiniteInputAtEveryRateBlockSizeAnd
                     Signal signals[2] { in, in };
                     run (signals, numChannels, blockSize);
 
-                    const auto finite = [] (float x) { return std::isfinite (x); };
+                    const auto finite = [] (float x)
+                    { return std::isfinite (x); };
                     EXPECT_TRUE (std::all_of (signals[0].begin(), signals[0].end(), finite) && std::all_of (signals[1].begin(), signals[1].end(), finite))
                         << profile.name << " at " << rate << " Hz, blocks of " << blockSize << ", " << numChannels << " channels";
                     EXPECT_TRUE (std::isfinite (published.compGrDb.load()) && std::isfinite (published.autoMakeupDb.load()))

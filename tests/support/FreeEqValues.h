@@ -31,7 +31,8 @@ struct FreeEqValues
 
     void bind (cdl::FreeEq& eq)
     {
-        eq.bind ([this] (const juce::String& id) { return &values.at (id); });
+        eq.bind ([this] (const juce::String& id)
+                 { return &values.at (id); });
     }
 
     std::atomic<float>& operator[] (const juce::String& id) { return values.at (id); }
