@@ -4,6 +4,7 @@
 #include "VortaneProcessor.h"
 
 #include "../cdl/dsp/DspMath.h"
+#include "InputGuard.h"
 
 using namespace vortane;
 
@@ -49,6 +50,7 @@ void VortaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     freeEq.update();
 
     const BlockAudio audio { buffer.getArrayOfWritePointers(), c2, numSamples };
+    replaceNonFiniteSamples (audio.channels, c2, numSamples);
     ChainContext context { freeEq, scope, learn, published, outGain };
 
     if (close)

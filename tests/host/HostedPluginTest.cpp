@@ -1,5 +1,5 @@
 #include "engine/ParameterTable.h"
-#include "host/PluginLoader.h"
+#include "host/HostSupport.h"
 
 #include <random>
 
@@ -15,36 +15,6 @@ protected:
         auto plugin = loadPlugin (GetParam(), sampleRate);
         EXPECT_NE (plugin, nullptr) << "the " << formatName (GetParam()) << " plug-in did not load";
         return plugin;
-    }
-
-    static void setValue (juce::AudioProcessorParameter& parameter, float normalised)
-    {
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (normalised);
-        parameter.endChangeGesture();
-    }
-
-    static juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
-
-    /** Parameter changes reach a hosted plug-in with the next processed block; what the
-        plug-in reports back (latency) reaches the host after its message thread has run and,
-        for LV2, with the block after that. */
-    static void deliverParameterChanges (juce::AudioProcessor& plugin)
-    {
-        juce::AudioBuffer<float> silence (plugin.getTotalNumInputChannels(), 64);
-        juce::MidiBuffer midi;
-        for (int round = 0; round < 2; ++round)
-        {
-            silence.clear();
-            plugin.processBlock (silence, midi);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        }
     }
 
     /** A random normalised value that lies on the parameter's own grid, so that a host that
@@ -64,33 +34,13 @@ protected:
     juce::AudioProcessorParameter* parameterWithId (juce::AudioPluginInstance& plugin, const juce::String& id) const
     {
         if (GetParam() == Format::vst3)
-            return plugin.getParameters()[indexOf (id)];
+            return plugin.getParameters()[parameterIndex (id)];
 
         for (auto* parameter : plugin.getParameters())
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
                 if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id)
                     return parameter;
         return nullptr;
-    }
-
-    static int indexOf (const juce::String& id)
-    {
-        const auto& specs = vortane::parameterSpecs();
-        for (size_t i = 0; i < specs.size(); ++i)
-            if (id == specs[i].id)
-                return (int) i;
-        return -1;
-    }
-
-    static juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i, sample (random));
-        return buffer;
     }
 };
 } // namespace
