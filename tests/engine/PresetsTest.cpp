@@ -150,9 +150,11 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
     ASSERT_TRUE (runLoopUntil ([&kick] { return value (kick, "note") == 80.0f; }));
     kick.published.hitCount = 3.0f;
 
-    load (kick, blob);
     HostView host;
     kick.addListener (&host);
+    load (kick, blob);
+    EXPECT_EQ (host.gestures, 0) << "a load writes without change gestures";
+    host.written.clear();
     runMessageLoop (350);
     EXPECT_TRUE (host.written.empty());
     EXPECT_EQ (snapshot (kick), loaded);

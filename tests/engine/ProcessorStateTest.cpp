@@ -196,9 +196,10 @@ TEST (SavedState, AUsedInstanceLoadsWhatANewOneLoads)
     EXPECT_EQ (snapshot (used), snapshot (fresh));
     for (const auto& id : removed)
     {
+        if (id == "cmakeauto")
+            continue; // its own rule: manual makeup
         auto& param = parameter (used, id);
-        if (id != "cmakeauto")
-            EXPECT_EQ (value (used, id), param.convertFrom0to1 (param.getDefaultValue())) << id;
+        EXPECT_EQ (value (used, id), param.convertFrom0to1 (param.getDefaultValue())) << id;
     }
 }
 
