@@ -14,16 +14,42 @@ using Preset = std::map<juce::String, float>;
 
 Preset drumPreset (float note, float bend, float decay, float subf, float bodyw, float hiclose, float cleanf, float attf, float attq, float punchl)
 {
-    return { { "note", note }, { "bend", bend }, { "decay", decay }, { "strong", -18.0f }, { "bprel", 0.0f },
-             { "pwrel", 0.0f }, { "subf", subf }, { "bodyw", bodyw }, { "hiclose", hiclose }, { "cleanf", cleanf },
-             { "attf", attf }, { "attq", attq }, { "punchl", punchl } };
+    return {
+        { "note", note },
+        { "bend", bend },
+        { "decay", decay },
+        { "strong", -18.0f },
+        { "bprel", 0.0f },
+        { "pwrel", 0.0f },
+        { "subf", subf },
+        { "bodyw", bodyw },
+        { "hiclose", hiclose },
+        { "cleanf", cleanf },
+        { "attf", attf },
+        { "attq", attq },
+        { "punchl", punchl },
+    };
 }
 
 Preset ambiencePreset (float crel)
 {
-    return { { "cthr", 0.0f }, { "cratio", 1.0f }, { "rratio", 1.0f }, { "cfast", 0.0f }, { "cmakeauto", 1.0f },
-             { "hpfbyp", 0.0f }, { "lpfbyp", 0.0f }, { "crel", crel }, { "cmake", 0.0f }, { "hpf", 20.0f },
-             { "lpf", 20000.0f }, { "eqlo", 0.0f }, { "eqmid", 0.0f }, { "eqmidf", 1000.0f }, { "eqhi", 0.0f } };
+    return {
+        { "cthr", 0.0f },
+        { "cratio", 1.0f },
+        { "rratio", 1.0f },
+        { "cfast", 0.0f },
+        { "cmakeauto", 1.0f },
+        { "hpfbyp", 0.0f },
+        { "lpfbyp", 0.0f },
+        { "crel", crel },
+        { "cmake", 0.0f },
+        { "hpf", 20.0f },
+        { "lpf", 20000.0f },
+        { "eqlo", 0.0f },
+        { "eqmid", 0.0f },
+        { "eqmidf", 1000.0f },
+        { "eqhi", 0.0f },
+    };
 }
 
 // What a host sees of the processor: the parameters written and any change gesture.
@@ -93,7 +119,9 @@ TEST (DrumTypePresets, EachTypeWritesExactlyItsPresetInOneTimerTickWithoutGestur
         host.written.clear();
 
         // Slices of 10 ms hold at most one tick: whatever one slice shows, one tick wrote.
-        ASSERT_TRUE (runLoopUntil ([&host] { return ! host.written.empty(); })) << "type " << c.type;
+        const auto presetWritten = [&host]
+        { return ! host.written.empty(); };
+        ASSERT_TRUE (runLoopUntil (presetWritten)) << "type " << c.type;
 
         std::set<juce::String> presetIds;
         for (const auto& [id, expected] : c.preset)
@@ -147,7 +175,9 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
 
     VortaneProcessor kick;
     chooseType (kick, 0);
-    ASSERT_TRUE (runLoopUntil ([&kick] { return value (kick, "note") == 80.0f; }));
+    const auto kickPresetWritten = [&kick]
+    { return value (kick, "note") == 80.0f; };
+    ASSERT_TRUE (runLoopUntil (kickPresetWritten));
     kick.published.hitCount = 3.0f;
 
     HostView host;
@@ -184,7 +214,7 @@ TEST (DrumTypePresets, ALoadOnAHostThreadIsNeverFollowedByAPreset)
     VortaneProcessor p;
     std::atomic<bool> done { false };
     std::atomic<int> overwritten { 0 };
-    std::thread host ([&]
+    const auto loadInTurn = [&]
     {
         for (int i = 0; i < 300; ++i)
         {
@@ -194,7 +224,9 @@ TEST (DrumTypePresets, ALoadOnAHostThreadIsNeverFollowedByAPreset)
                 ++overwritten;
         }
         done = true;
-    });
+    };
+
+    std::thread host (loadInTurn);
 
     while (! done)
         p.typeTick();

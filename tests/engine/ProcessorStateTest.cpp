@@ -32,10 +32,60 @@ void moveAwayFrom (VortaneProcessor& p, const juce::String& id, float expected)
     }
 }
 
+// One change to a new instance's saved state.
+using Edit = std::function<void (juce::XmlElement&)>;
+
+Edit noAttribute (const char* name)
+{
+    return [name] (juce::XmlElement& x)
+    { x.removeAttribute (name); };
+}
+
+Edit attribute (const char* name, const char* text)
+{
+    return [name, text] (juce::XmlElement& x)
+    { x.setAttribute (name, text); };
+}
+
+Edit entryValue (const char* id, const char* text)
+{
+    return [id, text] (juce::XmlElement& x)
+    { setEntry (x, id, text); };
+}
+
+Edit noEntry (const char* id)
+{
+    return [id] (juce::XmlElement& x)
+    { removeEntry (x, id); };
+}
+
+Edit noValue (const char* id)
+{
+    return [id] (juce::XmlElement& x)
+    { entry (x, id)->removeAttribute ("value"); };
+}
+
+// A second entry for the same ID, after the first.
+Edit secondEntry (const char* id, const char* text)
+{
+    return [id, text] (juce::XmlElement& x)
+    {
+        auto* second = x.createNewChildElement ("PARAM");
+        second->setAttribute ("id", id);
+        second->setAttribute ("value", text);
+    };
+}
+
+Edit rootTag (const char* tag)
+{
+    return [tag] (juce::XmlElement& x)
+    { x.setTagName (tag); };
+}
+
 struct LoadCase
 {
     const char* name;
-    std::function<void (juce::XmlElement&)> edit; // applied to a new instance's saved state
+    std::vector<Edit> edits;
     const char* id;
     float expected;
 };
@@ -46,18 +96,14 @@ void expectLoads (const std::vector<LoadCase>& cases)
     {
         VortaneProcessor source;
         const auto xml = savedXml (source);
-        c.edit (*xml);
+        for (const auto& edit : c.edits)
+            edit (*xml);
 
         VortaneProcessor target;
         moveAwayFrom (target, c.id, c.expected);
         load (target, wrap (*xml));
         EXPECT_NEAR (readout (target, c.id), c.expected, 1.0e-4f) << c.name;
     }
-}
-
-void withoutAttribute (juce::XmlElement& root, const char* name)
-{
-    root.removeAttribute (name);
 }
 } // namespace
 
@@ -119,57 +165,43 @@ TEST (SavedState, EveryParameterAndFlagSurvivesSaveAndLoadInANewInstance)
 
 TEST (SavedState, CompatibilityRulesBringOlderStatesUpToDate)
 {
-    using X = juce::XmlElement;
     expectLoads ({
-        { "no gateCal: a gate of 30 dB rises by 8", [] (X& x) { withoutAttribute (x, "gateCal"); setEntry (x, "gate", "30"); }, "gate", 38.0f },
-        { "no gateCal: a gate of 35 dB stops at 40", [] (X& x) { withoutAttribute (x, "gateCal"); setEntry (x, "gate", "35"); }, "gate", 40.0f },
-        { "no gateCal and no gate entry: default plus 8", [] (X& x) { withoutAttribute (x, "gateCal"); removeEntry (x, "gate"); }, "gate", 32.0f },
-        { "gateCal present: the gate stays", [] (X& x) { setEntry (x, "gate", "30"); }, "gate", 30.0f },
-        { "no cmakeauto entry: manual makeup", [] (X& x) { removeEntry (x, "cmakeauto"); }, "cmakeauto", 0.0f },
-        { "cmakeauto entry Auto", [] (X& x) { setEntry (x, "cmakeauto", "1"); }, "cmakeauto", 1.0f },
-        { "cmakeauto entry Manual", [] (X& x) { setEntry (x, "cmakeauto", "0"); }, "cmakeauto", 0.0f },
-        { "no eqOpen: the panel opens", [] (X& x) { withoutAttribute (x, "eqOpen"); }, "eqOpen", 1.0f },
-        { "eqOpen 0 closes the panel", [] (X& x) { x.setAttribute ("eqOpen", "0"); }, "eqOpen", 0.0f },
-        { "no learned, Hit Level at -18 dB: not learned", [] (X& x) { withoutAttribute (x, "learned"); setEntry (x, "strong", "-18"); }, "learned", 0.0f },
-        { "no learned, Hit Level at -17.9 dB: learned", [] (X& x) { withoutAttribute (x, "learned"); setEntry (x, "strong", "-17.9"); }, "learned", 1.0f },
-        { "learned 0 whatever the Hit Level", [] (X& x) { x.setAttribute ("learned", "0"); setEntry (x, "strong", "-10"); }, "learned", 0.0f },
-        { "learned 1", [] (X& x) { x.setAttribute ("learned", "1"); }, "learned", 1.0f },
-        { "saved while listening: the learn switch is off", [] (X& x) { setEntry (x, "learn", "1"); }, "learn", 0.0f },
-        { "root tag in lower case", [] (X& x) { x.setTagName ("cdlvortane"); setEntry (x, "note", "123.4"); }, "note", 123.4f },
+        { "no gateCal: a gate of 30 dB rises by 8", { noAttribute ("gateCal"), entryValue ("gate", "30") }, "gate", 38.0f },
+        { "no gateCal: a gate of 35 dB stops at 40", { noAttribute ("gateCal"), entryValue ("gate", "35") }, "gate", 40.0f },
+        { "no gateCal and no gate entry: default plus 8", { noAttribute ("gateCal"), noEntry ("gate") }, "gate", 32.0f },
+        { "gateCal present: the gate stays", { entryValue ("gate", "30") }, "gate", 30.0f },
+        { "no cmakeauto entry: manual makeup", { noEntry ("cmakeauto") }, "cmakeauto", 0.0f },
+        { "cmakeauto entry Auto", { entryValue ("cmakeauto", "1") }, "cmakeauto", 1.0f },
+        { "cmakeauto entry Manual", { entryValue ("cmakeauto", "0") }, "cmakeauto", 0.0f },
+        { "no eqOpen: the panel opens", { noAttribute ("eqOpen") }, "eqOpen", 1.0f },
+        { "eqOpen 0 closes the panel", { attribute ("eqOpen", "0") }, "eqOpen", 0.0f },
+        { "no learned, Hit Level at -18 dB: not learned", { noAttribute ("learned"), entryValue ("strong", "-18") }, "learned", 0.0f },
+        { "no learned, Hit Level at -17.9 dB: learned", { noAttribute ("learned"), entryValue ("strong", "-17.9") }, "learned", 1.0f },
+        { "learned 0 whatever the Hit Level", { attribute ("learned", "0"), entryValue ("strong", "-10") }, "learned", 0.0f },
+        { "learned 1", { attribute ("learned", "1") }, "learned", 1.0f },
+        { "saved while listening: the learn switch is off", { entryValue ("learn", "1") }, "learn", 0.0f },
+        { "root tag in lower case", { rootTag ("cdlvortane"), entryValue ("note", "123.4") }, "note", 123.4f },
     });
 }
 
 TEST (SavedState, EntriesWithoutAFiniteNumberCountAsMissing)
 {
-    using X = juce::XmlElement;
-    const auto gate = [] (const char* text) { return [text] (X& x) { setEntry (x, "gate", text); }; };
-    const auto twoNotes = [] (const char* first, const char* second)
-    {
-        return [first, second] (X& x)
-        {
-            setEntry (x, "note", first);
-            auto* duplicate = x.createNewChildElement ("PARAM");
-            duplicate->setAttribute ("id", "note");
-            duplicate->setAttribute ("value", second);
-        };
-    };
-
     expectLoads ({
-        { "nan", gate ("nan"), "gate", 24.0f },
-        { "inf", gate ("inf"), "gate", 24.0f },
-        { "-inf", gate ("-inf"), "gate", 24.0f },
-        { "beyond float", gate ("1e999"), "gate", 24.0f },
-        { "text", gate ("abc"), "gate", 24.0f },
-        { "empty text", gate (""), "gate", 24.0f },
-        { "number followed by text", gate ("12abc"), "gate", 24.0f },
-        { "no value attribute", [] (X& x) { entry (x, "gate")->removeAttribute ("value"); }, "gate", 24.0f },
-        { "above the range: clamped", gate ("500"), "gate", 40.0f },
-        { "below the range: clamped", gate ("-5"), "gate", 0.0f },
-        { "spaces around a number", gate (" 30 "), "gate", 30.0f },
-        { "between steps: snapped", gate ("30.04"), "gate", 30.0f },
-        { "cmakeauto nan: no usable entry, manual makeup", [] (X& x) { setEntry (x, "cmakeauto", "nan"); }, "cmakeauto", 0.0f },
-        { "two entries: the last counts", twoNotes ("100", "200"), "note", 200.0f },
-        { "two entries, the last unusable: the first counts", twoNotes ("200", "nan"), "note", 200.0f },
+        { "nan", { entryValue ("gate", "nan") }, "gate", 24.0f },
+        { "inf", { entryValue ("gate", "inf") }, "gate", 24.0f },
+        { "-inf", { entryValue ("gate", "-inf") }, "gate", 24.0f },
+        { "beyond float", { entryValue ("gate", "1e999") }, "gate", 24.0f },
+        { "text", { entryValue ("gate", "abc") }, "gate", 24.0f },
+        { "empty text", { entryValue ("gate", "") }, "gate", 24.0f },
+        { "number followed by text", { entryValue ("gate", "12abc") }, "gate", 24.0f },
+        { "no value attribute", { noValue ("gate") }, "gate", 24.0f },
+        { "above the range: clamped", { entryValue ("gate", "500") }, "gate", 40.0f },
+        { "below the range: clamped", { entryValue ("gate", "-5") }, "gate", 0.0f },
+        { "spaces around a number", { entryValue ("gate", " 30 ") }, "gate", 30.0f },
+        { "between steps: snapped", { entryValue ("gate", "30.04") }, "gate", 30.0f },
+        { "cmakeauto nan: no usable entry, manual makeup", { entryValue ("cmakeauto", "nan") }, "cmakeauto", 0.0f },
+        { "two entries: the last counts", { entryValue ("note", "100"), secondEntry ("note", "200") }, "note", 200.0f },
+        { "two entries, the last unusable: the first counts", { entryValue ("note", "200"), secondEntry ("note", "nan") }, "note", 200.0f },
     });
 }
 
@@ -242,11 +274,8 @@ TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
 {
     VortaneProcessor source;
     set (source, "note", 123.4f);
-    auto blob = save (source);
-    static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x7ffffff0);
-
     VortaneProcessor target;
-    load (target, blob);
+    load (target, withLengthField (save (source), 0x7ffffff0u));
     EXPECT_NEAR (value (target, "note"), 123.4f, 1.0e-4f);
 }
 
@@ -274,8 +303,8 @@ TEST (SavedState, BlobsThatAreNotOurStateChangeNothingButTheLearnSwitch)
         { "empty", {} },
         { "header only", juce::MemoryBlock (valid.getData(), 8) },
         { "another magic number", withByte (0, 'X') },
-        { "text length 0", [&valid] { auto b = valid; static_cast<juce::uint32*> (b.getData())[1] = 0; return b; }() },
-        { "text length beyond the int range", [&valid] { auto b = valid; static_cast<juce::uint32*> (b.getData())[1] = 0x80000000u; return b; }() },
+        { "text length 0", withLengthField (valid, 0) },
+        { "text length beyond the int range", withLengthField (valid, 0x80000000u) },
         { "truncated XML", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
         { "not XML", wrapText ("hello") },
         { "another plug-in's root tag", wrapText (R"(<OtherPlugin eqOpen="1" learned="0"><PARAM id="note" value="50"/></OtherPlugin>)") },

@@ -16,15 +16,57 @@ constexpr int kBlobs = 4000;
 constexpr int kBlockSize = 64;
 
 const char* const kOddValues[] {
-    "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e-400", "", " ", "abc", "12abc", "0x10", "+5",
-    "-0", "3.4e38", "-3.5e38", "4294967296", "1e-45", "&#0;", "0.5", "-100000", "2.5",
+    "nan",
+    "-nan",
+    "inf",
+    "-inf",
+    "1e999",
+    "-1e999",
+    "1e-400",
+    "",
+    " ",
+    "abc",
+    "12abc",
+    "0x10",
+    "+5",
+    "-0",
+    "3.4e38",
+    "-3.5e38",
+    "4294967296",
+    "1e-45",
+    "&#0;",
+    "0.5",
+    "-100000",
+    "2.5",
 };
 
 const std::string_view kFragments[] {
-    "<", ">", "/>", "</", "&", "&amp;", "&#0;", "&#x110000;", "&#99999999999;", "<!--", "-->", "<![CDATA[",
-    "]]>", "<?", "?>", "\"", "'", "=", "<PARAM id=\"gate\" value=\"nan\"/>", "<PARAM id=\"type\" value=\"9\"/>",
-    "<!DOCTYPE a [<!ENTITY a \"&a;&a;\">]>", "\xff", "\xe4\xb8", std::string_view ("\0", 1),
-    "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>", "</CDLVortane>",
+    "<",
+    ">",
+    "/>",
+    "</",
+    "&",
+    "&amp;",
+    "&#0;",
+    "&#x110000;",
+    "&#99999999999;",
+    "<!--",
+    "-->",
+    "<![CDATA[",
+    "]]>",
+    "<?",
+    "?>",
+    "\"",
+    "'",
+    "=",
+    "<PARAM id=\"gate\" value=\"nan\"/>",
+    "<PARAM id=\"type\" value=\"9\"/>",
+    "<!DOCTYPE a [<!ENTITY a \"&a;&a;\">]>",
+    "\xff",
+    "\xe4\xb8",
+    std::string_view ("\0", 1),
+    "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>",
+    "</CDLVortane>",
 };
 
 std::string bytesOf (const juce::MemoryBlock& blob)
@@ -59,12 +101,24 @@ std::string editXml (const std::string& seed, juce::Random& random)
 
         switch (random.nextInt (6))
         {
-            case 0: child->setAttribute ("value", oddValue (random)); break;
-            case 1: xml->addChildElement (new juce::XmlElement (*child)); break;
-            case 2: xml->removeChildElement (child, true); break;
-            case 3: child->setAttribute ("id", juce::String::charToString ((juce::juce_wchar) random.nextInt ({ 32, 127 }))); break;
-            case 4: xml->setAttribute (juce::StringArray { "gateCal", "eqOpen", "learned" }[random.nextInt (3)], oddValue (random)); break;
-            default: xml->setTagName (random.nextBool() ? "cdlvortane" : "CDLVORTANE"); break;
+            case 0:
+                child->setAttribute ("value", oddValue (random));
+                break;
+            case 1:
+                xml->addChildElement (new juce::XmlElement (*child));
+                break;
+            case 2:
+                xml->removeChildElement (child, true);
+                break;
+            case 3:
+                child->setAttribute ("id", juce::String::charToString ((juce::juce_wchar) random.nextInt ({ 32, 127 })));
+                break;
+            case 4:
+                xml->setAttribute (juce::StringArray { "gateCal", "eqOpen", "learned" }[random.nextInt (3)], oddValue (random));
+                break;
+            default:
+                xml->setTagName (random.nextBool() ? "cdlvortane" : "CDLVORTANE");
+                break;
         }
     }
     return bytesOf (wrap (*xml));
@@ -84,7 +138,10 @@ void mutateBytes (std::string& blob, juce::Random& random)
         case 2:
         {
             const juce::uint32 lengths[] { (juce::uint32) blob.size() + (juce::uint32) random.nextInt ({ 1, 100000 }),
-                                           0x7fffffffu, 0x80000000u, 0xffffffffu, (juce::uint32) random.nextInt() };
+                                           0x7fffffffu,
+                                           0x80000000u,
+                                           0xffffffffu,
+                                           (juce::uint32) random.nextInt() };
             setLengthField (blob, lengths[random.nextInt ((int) std::size (lengths))]);
             break;
         }

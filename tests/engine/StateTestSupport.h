@@ -88,6 +88,13 @@ inline juce::MemoryBlock wrapText (const std::string& text)
     return out.getMemoryBlock();
 }
 
+/** The blob with its text length field overwritten. */
+inline juce::MemoryBlock withLengthField (juce::MemoryBlock blob, juce::uint32 length)
+{
+    static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+    return blob;
+}
+
 inline juce::XmlElement* entry (juce::XmlElement& root, const juce::String& id)
 {
     return root.getChildByAttribute ("id", id);
