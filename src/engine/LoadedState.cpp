@@ -1,9 +1,11 @@
 #include "LoadedState.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vortane
 {
