@@ -1,5 +1,6 @@
 // Drum-type presets: written by the processor's 100 ms timer on the message thread when the
-// drum type has changed since the last tick.
+// drum type has changed since the last tick; a state load in progress on a host thread makes
+// the tick wait for the next one.
 #include "VortaneProcessor.h"
 
 #include "../cdl/dsp/DspMath.h"
@@ -23,9 +24,19 @@ constexpr int kOverhead = 3;
 constexpr int kTom = 2;
 } // namespace
 
+int VortaneProcessor::currentType() const noexcept
+{
+    return cdl::roundedIndex (vortane::get (raw.typeRaw), 0, 4);
+}
+
 void VortaneProcessor::typeTick()
 {
-    const int type = cdl::roundedIndex (vortane::get (raw.typeRaw), 0, 4);
+    // Never blocks the message thread: a running load sets lastType itself when it is done.
+    const juce::ScopedTryLock lock (stateLock);
+    if (! lock.isLocked())
+        return;
+
+    const int type = currentType();
     if (type == lastType.load())
         return;
 
