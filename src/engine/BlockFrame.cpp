@@ -10,6 +10,7 @@ using namespace vortane;
 
 void VortaneProcessor::prepareToPlay (double newSampleRate, int)
 {
+    const juce::ScopedLock lock (learnLock);
     prepared = false;
     sampleRate = newSampleRate;
 

@@ -78,6 +78,7 @@ private:
     // replaces the parameters nor afterwards mistakes the loaded type for a user's choice.
     juce::CriticalSection stateLock;
     std::atomic<int> wantedLatency { 0 };
+    juce::CriticalSection learnLock; // keeps prepareToPlay out while finishLearn reads the recording
     vortane::RawParameters raw;
 
     vortane::CloseChain closeChain;

@@ -144,6 +144,7 @@ TEST_F (BlockFrame, RecordingsOfTwoSecondsOrLessAreDropped)
         runMessageLoop (50);
         EXPECT_FALSE (processor->learn.pending.load());
         EXPECT_EQ (value ("learn"), 0.0f);
+        EXPECT_EQ (processor->published.hitCount.load(), c.analysed ? 0.0f : -1.0f) << "silence analysed: no hits";
     }
 }
 
