@@ -1,28 +1,35 @@
 // The ambience chain (Overhead, Room): polarity, high-pass, compressor with makeup, three-band
 // equaliser, free equaliser, Room low-pass and output. A plain class driven block by block on
-// the audio thread; prepare is called off the audio thread.
+// the audio thread; prepare is called from prepareToPlay.
 #pragma once
 
+#include "AmbienceCompressor.h"
+#include "AmbienceFilters.h"
+#include "AmbienceSettings.h"
 #include "ChainContext.h"
-#include "RawParameters.h"
+#include "HeldMeter.h"
 
 namespace vortane
 {
-/** The parameter values the chain reads, gathered once per block. */
-struct AmbienceSettings
-{
-    bool bypass = false;
-
-    static AmbienceSettings read (const RawParameters&) noexcept;
-};
-
 class AmbienceChain
 {
 public:
+    /** Clears every filter and compressor state and makes the next block redesign. The held
+        meter behind compGrDb keeps its state. */
     void prepare (double sampleRate, const AmbienceSettings&);
+
+    /** Processes the block in place, records the learn value of each sample frame and
+        publishes compGrDb, gateGrDb, compLevelDb and autoMakeupDb. */
     void process (const BlockAudio&, const AmbienceSettings&, ChainContext&) noexcept;
 
 private:
     double sampleRate = 48000.0;
+    float outSmoothing = 0.0f;
+
+    AmbienceDesign designCache;
+    AmbienceFilters filters;
+    AmbienceCompressor compressor;
+    float compFeedback[2] {}; // each channel's previous output before makeup: the Overhead detector
+    HeldMeter compMeter;
 };
 } // namespace vortane

@@ -4,11 +4,13 @@
 #include "VortaneProcessor.h"
 
 #include "../cdl/dsp/DspMath.h"
+#include "InputGuard.h"
 
 using namespace vortane;
 
 void VortaneProcessor::prepareToPlay (double newSampleRate, int)
 {
+    const juce::ScopedLock lock (learnLock);
     prepared = false;
     sampleRate = newSampleRate;
 
@@ -49,6 +51,7 @@ void VortaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     freeEq.update();
 
     const BlockAudio audio { buffer.getArrayOfWritePointers(), c2, numSamples };
+    replaceNonFiniteSamples (audio.channels, c2, numSamples);
     ChainContext context { freeEq, scope, learn, published, outGain };
 
     if (close)

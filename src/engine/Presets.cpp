@@ -1,31 +1,31 @@
 // Drum-type presets: written by the processor's 100 ms timer on the message thread when the
-// drum type has changed since the last tick.
+// drum type has changed since the last tick; a state load in progress on a host thread makes
+// the tick wait for the next one.
 #include "VortaneProcessor.h"
 
 #include "../cdl/dsp/DspMath.h"
 #include "../cdl/params/ParameterWrite.h"
+#include "DrumDefaults.h"
 
 namespace
 {
-struct DrumDefaults
-{
-    float note, bend, decay, hiclose, cleanf, attf, attq, punchl;
-};
-
-// Kick, Snare, Tom.
-constexpr DrumDefaults kDefs[3] {
-    { 80.0f, 1.0f, 150.0f, 5000.0f, 300.0f, 2000.0f, 1.0f, 0.0f },
-    { 180.0f, 1.03f, 280.0f, 8000.0f, 400.0f, 4500.0f, 0.5f, 0.0f },
-    { 90.0f, 1.3f, 200.0f, 8000.0f, 400.0f, 5000.0f, 0.5f, 1.0f },
-};
-
 constexpr int kOverhead = 3;
 constexpr int kTom = 2;
 } // namespace
 
+int VortaneProcessor::currentType() const noexcept
+{
+    return cdl::roundedIndex (vortane::get (raw.typeRaw), 0, 4);
+}
+
 void VortaneProcessor::typeTick()
 {
-    const int type = cdl::roundedIndex (vortane::get (raw.typeRaw), 0, 4);
+    // Never blocks the message thread: a running load sets lastType itself when it is done.
+    const juce::ScopedTryLock lock (stateLock);
+    if (! lock.isLocked())
+        return;
+
+    const int type = currentType();
     if (type == lastType.load())
         return;
 
@@ -54,7 +54,7 @@ void VortaneProcessor::typeTick()
         return;
     }
 
-    const auto& row = kDefs[type];
+    const auto& row = vortane::kDefs[type];
     set ("note", row.note);
     set ("bend", row.bend);
     set ("decay", row.decay);

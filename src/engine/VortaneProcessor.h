@@ -60,15 +60,25 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /** Writes the preset of a drum type chosen since the last call. Run by the processor's
+        100 ms timer on the message thread; public so that tests can drive it directly. */
+    void typeTick();
+
 private:
     void timerCallback() override;
-    void typeTick();
     void finishLearn();
+
+    /** The drum type as every rule reads it: "type" rounded half to even, clamped to 0..4. */
+    int currentType() const noexcept;
 
     double sampleRate = 48000.0;
     std::atomic<bool> prepared { false };
     std::atomic<int> lastType { -1 };
+    // Held by a state load and by a preset tick, so that a tick never writes while a load
+    // replaces the parameters nor afterwards mistakes the loaded type for a user's choice.
+    juce::CriticalSection stateLock;
     std::atomic<int> wantedLatency { 0 };
+    juce::CriticalSection learnLock; // keeps prepareToPlay out while finishLearn reads the recording
     vortane::RawParameters raw;
 
     vortane::CloseChain closeChain;

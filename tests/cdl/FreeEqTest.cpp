@@ -1,11 +1,11 @@
 #include "cdl/dsp/FreeEq.h"
 #include "cdl/dsp/SectionDesign.h"
+#include "support/FreeEqValues.h"
 #include "support/Response.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+using vortane::test::butterworthDb;
 using vortane::test::magnitudeDb;
 
 namespace
@@ -15,33 +15,18 @@ constexpr double kFs = 48000.0;
 // The free equaliser bound to plain atomics, driven without a processor.
 struct FreeEqFixture : testing::Test
 {
-    std::map<juce::String, std::atomic<float>> values;
+    vortane::test::FreeEqValues values;
     cdl::FreeEq eq;
 
     FreeEqFixture()
     {
-        values["fqbyp"] = 0.0f;
-        for (int b = 0; b < cdl::FreeEq::kBands; ++b)
-        {
-            values[cdl::FreeEq::pid (b, "on")] = 0.0f;
-            values[cdl::FreeEq::pid (b, "f")] = 1000.0f;
-            values[cdl::FreeEq::pid (b, "g")] = 0.0f;
-            values[cdl::FreeEq::pid (b, "q")] = 1.0f;
-            values[cdl::FreeEq::pid (b, "byp")] = 0.0f;
-            values[cdl::FreeEq::pid (b, "t")] = 0.0f;
-        }
-        eq.bind ([this] (const juce::String& id)
-                 { return &values.at (id); });
+        values.bind (eq);
         eq.prepare (kFs);
     }
 
     void setBand (int band, int type, float frequency, float gain, float q, bool on = true)
     {
-        values[cdl::FreeEq::pid (band, "t")] = (float) type;
-        values[cdl::FreeEq::pid (band, "f")] = frequency;
-        values[cdl::FreeEq::pid (band, "g")] = gain;
-        values[cdl::FreeEq::pid (band, "q")] = q;
-        values[cdl::FreeEq::pid (band, "on")] = on ? 1.0f : 0.0f;
+        values.setBand (band, type, frequency, gain, q, on);
     }
 
     // Steady-state gain in dB of a sine through the equaliser's channel 0.
@@ -61,14 +46,6 @@ struct FreeEqFixture : testing::Test
         return 10.0 * std::log10 (out / in);
     }
 };
-
-// Magnitude of an analogue-prototype Butterworth of order 2n mapped by the bilinear transform.
-double butterworthDb (bool highPass, int sections, double f, double fc)
-{
-    const double ratio = std::tan (M_PI * f / kFs) / std::tan (M_PI * fc / kFs);
-    const double x = highPass ? 1.0 / ratio : ratio;
-    return -10.0 * std::log10 (1.0 + std::pow (x, 4.0 * sections));
-}
 } // namespace
 
 TEST (FreeEqPid, BuildsBandIdsCountedFromOne)
@@ -125,7 +102,7 @@ TEST (FreeEqDesign, PassFiltersAreButterworthOfTheRoundedSectionCount)
 
             for (const double f : { 100.0, 350.0, 700.0, 1400.0, 5000.0 })
                 EXPECT_NEAR (magnitudeDb (s, c.sections, f, kFs),
-                             butterworthDb (type == cdl::FreeEq::highPass, c.sections, f, fc),
+                             butterworthDb (type == cdl::FreeEq::highPass, 2 * c.sections, f, fc, kFs),
                              0.05)
                     << "type " << type << " q " << c.q << " at " << f << " Hz";
         }
@@ -184,8 +161,8 @@ TEST_F (FreeEqFixture, ProcessingFollowsTheDesignedResponse)
     setBand (1, cdl::FreeEq::highPass, 80, 0, 2);
     eq.update();
 
-    EXPECT_NEAR (sineGainDb (1000), 6.0 + butterworthDb (true, 2, 1000, 80), 0.05);
-    EXPECT_NEAR (sineGainDb (40), butterworthDb (true, 2, 40, 80) + magnitudeDb (eq.bandSections (0, 0), 1, 40, kFs), 0.05);
+    EXPECT_NEAR (sineGainDb (1000), 6.0 + butterworthDb (true, 4, 1000, 80, kFs), 0.05);
+    EXPECT_NEAR (sineGainDb (40), butterworthDb (true, 4, 40, 80, kFs) + magnitudeDb (eq.bandSections (0, 0), 1, 40, kFs), 0.05);
 }
 
 TEST_F (FreeEqFixture, WholeEqualiserBypassPassesThroughButKeepsDesigning)

@@ -1,4 +1,5 @@
-// Frequency response of designed sections, evaluated from their coefficients.
+// Frequency response of designed sections, evaluated from their coefficients, and reference
+// responses to compare them with.
 #pragma once
 
 #include "cdl/dsp/Biquad.h"
@@ -26,5 +27,14 @@ inline double magnitudeDb (const cdl::Biquad* sections, int count, double freque
 inline double magnitudeDb (const cdl::Biquad& section, double frequency, double sampleRate)
 {
     return magnitudeDb (&section, 1, frequency, sampleRate);
+}
+
+/** Reference magnitude of a Butterworth high- or low-pass of the given order at fc, mapped by
+    the bilinear transform. */
+inline double butterworthDb (bool highPass, int order, double frequency, double fc, double sampleRate)
+{
+    const double ratio = std::tan (M_PI * frequency / sampleRate) / std::tan (M_PI * fc / sampleRate);
+    const double x = highPass ? 1.0 / ratio : ratio;
+    return -10.0 * std::log10 (1.0 + std::pow (x, 2.0 * order));
 }
 } // namespace vortane::test

@@ -45,9 +45,15 @@ inline float gainToDb (float gain) noexcept
     return 20.0f * std::log10 (gain);
 }
 
+/** 10^(dB / 20). */
+inline float dbToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+
 /** 10^(dB / 20), or 0 when dB is -100 or less (a fader at its bottom). */
 inline float dbToGainOrZero (float db) noexcept
 {
-    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+    return db > -100.0f ? dbToGain (db) : 0.0f;
 }
 } // namespace cdl

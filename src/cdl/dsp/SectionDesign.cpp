@@ -23,6 +23,23 @@ namespace
     {
         store (s, b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
     }
+
+    // The two shelves of slope 1 differ only in the sign of the cosine terms: +1 gives the low
+    // shelf, -1 the high shelf.
+    void shelf (Biquad& s, double sampleRate, double frequency, double gainDb, double sign) noexcept
+    {
+        const auto [cs, sn] = angleOf (sampleRate, frequency);
+        const double alpha = sn * std::sqrt (2.0) / 2.0;
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const double k = 2.0 * std::sqrt (a) * alpha;
+        storeDivided (s,
+                      a * ((a + 1.0) - sign * (a - 1.0) * cs + k),
+                      2.0 * sign * a * ((a - 1.0) - sign * (a + 1.0) * cs),
+                      a * ((a + 1.0) - sign * (a - 1.0) * cs - k),
+                      (a + 1.0) + sign * (a - 1.0) * cs + k,
+                      -2.0 * sign * ((a - 1.0) + sign * (a + 1.0) * cs),
+                      (a + 1.0) + sign * (a - 1.0) * cs - k);
+    }
 } // namespace
 
 void store (Biquad& s, double b0, double b1, double b2, double a1, double a2) noexcept
@@ -65,31 +82,11 @@ void peaking (Biquad& s, double sampleRate, double frequency, double q, double g
 
 void lowShelf (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
 {
-    const auto [cs, sn] = angleOf (sampleRate, frequency);
-    const double alpha = sn * std::sqrt (2.0) / 2.0;
-    const double a = std::pow (10.0, gainDb / 40.0);
-    const double k = 2.0 * std::sqrt (a) * alpha;
-    storeDivided (s,
-                  a * ((a + 1.0) - (a - 1.0) * cs + k),
-                  2.0 * a * ((a - 1.0) - (a + 1.0) * cs),
-                  a * ((a + 1.0) - (a - 1.0) * cs - k),
-                  (a + 1.0) + (a - 1.0) * cs + k,
-                  -2.0 * ((a - 1.0) + (a + 1.0) * cs),
-                  (a + 1.0) + (a - 1.0) * cs - k);
+    shelf (s, sampleRate, frequency, gainDb, 1.0);
 }
 
 void highShelf (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
 {
-    const auto [cs, sn] = angleOf (sampleRate, frequency);
-    const double alpha = sn * std::sqrt (2.0) / 2.0;
-    const double a = std::pow (10.0, gainDb / 40.0);
-    const double k = 2.0 * std::sqrt (a) * alpha;
-    storeDivided (s,
-                  a * ((a + 1.0) + (a - 1.0) * cs + k),
-                  -2.0 * a * ((a - 1.0) + (a + 1.0) * cs),
-                  a * ((a + 1.0) + (a - 1.0) * cs - k),
-                  (a + 1.0) - (a - 1.0) * cs + k,
-                  2.0 * ((a - 1.0) - (a + 1.0) * cs),
-                  (a + 1.0) - (a - 1.0) * cs - k);
+    shelf (s, sampleRate, frequency, gainDb, -1.0);
 }
 } // namespace cdl::section

@@ -1,0 +1,61 @@
+// The ambience chain alone per stereo sample frame at 48 kHz in blocks of 512, with the Room
+// preset and with every filter, the three-band equaliser and all free bands on, in multiples
+// of one textbook biquad section.
+#include "../tests/engine/AmbienceChainRig.h"
+#include "BiquadBaseline.h"
+
+namespace
+{
+using namespace vortane;
+using namespace vortane::bench;
+
+void runChain (benchmark::State& state, test::AmbienceChainRig& rig)
+{
+    const juce::ScopedNoDenormals noDenormals; // as processBlock runs the chain
+    rig.prepare (kSampleRate);
+
+    const int length = kBlockSize * 64;
+    const auto left = testSignal (length, 0), right = testSignal (length, 1);
+    std::vector<float> work[2] { std::vector<float> (kBlockSize), std::vector<float> (kBlockSize) };
+    float* channels[] { work[0].data(), work[1].data() };
+    int offset = 0;
+
+    runInSections (state, [&]
+                   {
+        std::copy_n (left.data() + offset, kBlockSize, channels[0]);
+        std::copy_n (right.data() + offset, kBlockSize, channels[1]);
+        offset = (offset + kBlockSize) % length;
+        rig.runBlock (channels, 2, kBlockSize);
+        benchmark::DoNotOptimize (channels[0]); });
+}
+
+void BM_AmbienceChainRoomPreset (benchmark::State& state)
+{
+    test::AmbienceChainRig rig;
+    runChain (state, rig);
+}
+
+void BM_AmbienceChainEverythingOn (benchmark::State& state)
+{
+    test::AmbienceChainRig rig;
+    auto& s = rig.settings;
+    s.hpf = 80.0f;
+    s.lpf = 12000.0f;
+    s.threshold = -20.0f;
+    s.eqLow = 3.0f;
+    s.eqMid = -4.0f;
+    s.eqMidFreq = 2000.0f;
+    s.eqHigh = 2.0f;
+
+    const int types[] { cdl::FreeEq::highPass, cdl::FreeEq::lowShelf, cdl::FreeEq::bell, cdl::FreeEq::bell, cdl::FreeEq::bell, cdl::FreeEq::highShelf, cdl::FreeEq::air, cdl::FreeEq::lowPass };
+    for (int b = 0; b < cdl::FreeEq::kBands; ++b)
+    {
+        const bool pass = types[b] == cdl::FreeEq::highPass || types[b] == cdl::FreeEq::lowPass;
+        rig.freeEqValues.setBand (b, types[b], 40.0f * (float) ((b + 1) * (b + 1)), b % 2 == 0 ? 3.0f : -3.0f, pass ? 2.0f : 1.0f);
+    }
+    runChain (state, rig);
+}
+} // namespace
+
+BENCHMARK (BM_AmbienceChainRoomPreset);
+BENCHMARK (BM_AmbienceChainEverythingOn);

@@ -1,0 +1,100 @@
+// The yardstick of every benchmark: one textbook stereo biquad section (float, transposed
+// direct form II) over the same 48 kHz audio in blocks of 512. Figures are reported as
+// multiples of its cost per stereo sample frame, so they hold on a noisy machine.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace vortane::bench
+{
+constexpr int kBlockSize = 512;
+constexpr double kSampleRate = 48000.0;
+
+/** Deterministic drum-like test audio: decaying 180 Hz hits every 250 ms over soft noise. */
+inline std::vector<float> testSignal (int numSamples, int channel)
+{
+    std::vector<float> samples ((size_t) numSamples);
+    unsigned noise = 12345u + (unsigned) channel;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = (i % 12000) / kSampleRate;
+        const double hit = 0.8 * std::exp (-t / 0.08) * std::sin (2.0 * M_PI * 180.0 * t);
+        samples[(size_t) i] = (float) (hit + 0.01 * ((double) (noise >> 8) / 16777216.0 - 0.5));
+    }
+    return samples;
+}
+
+/** One stereo biquad section as a textbook writes it: float, transposed direct form II. */
+struct TextbookStereoBiquad
+{
+    struct Section
+    {
+        float b0 = 0.2f, b1 = 0.4f, b2 = 0.2f, a1 = -0.5f, a2 = 0.3f, z1 = 0.0f, z2 = 0.0f;
+    } sections[2];
+
+    void process (float* const* channels, int numSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& s = sections[ch];
+            float* x = channels[ch];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float y = s.b0 * x[i] + s.z1;
+                s.z1 = s.b1 * x[i] - s.a1 * y + s.z2;
+                s.z2 = s.b2 * x[i] - s.a2 * y;
+                x[i] = y;
+            }
+        }
+    }
+};
+
+/** Nanoseconds per stereo frame of the textbook section: the best of several timed runs. */
+inline double textbookBiquadNsPerFrame()
+{
+    static const double cost = []
+    {
+        TextbookStereoBiquad biquad;
+        auto left = testSignal (kBlockSize, 0), right = testSignal (kBlockSize, 1);
+        float* channels[] { left.data(), right.data() };
+        const int blocks = 2000;
+        double best = 1e30;
+
+        for (int run = 0; run < 7; ++run)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            for (int b = 0; b < blocks; ++b)
+            {
+                biquad.process (channels, kBlockSize);
+                benchmark::ClobberMemory();
+            }
+            const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+            best = std::min (best, elapsed.count() / (blocks * kBlockSize));
+        }
+        return best;
+    }();
+    return cost;
+}
+
+/** Times the benchmark's loop body, one block of kBlockSize stereo frames per iteration, and
+    reports its cost per frame in biquad sections. */
+template <typename ProcessOneBlock>
+void runInSections (benchmark::State& state, ProcessOneBlock&& processOneBlock)
+{
+    const double baseline = textbookBiquadNsPerFrame();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        processOneBlock();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+
+    const double nsPerFrame = elapsed.count() / ((double) state.iterations() * kBlockSize);
+    state.counters["ns_per_frame"] = nsPerFrame;
+    state.counters["biquad_sections"] = nsPerFrame / baseline;
+}
+} // namespace vortane::bench

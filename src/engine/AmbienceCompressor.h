@@ -1,0 +1,80 @@
+// The ambience compressor after its detector: static curve, attack and release smoothing of
+// the gain reduction, the held reduction behind the automatic makeup and the makeup smoother.
+// One instance serves both channels. Audio thread; prepare from prepareToPlay.
+#pragma once
+
+#include "../cdl/dsp/DspMath.h"
+#include "AmbienceSettings.h"
+
+#include <algorithm>
+
+namespace vortane
+{
+/** Gain reduction (dB) of a soft knee knee dB wide for a level over dB above the threshold:
+    slope × over above the knee, a quadratic blend inside it, 0 below it. */
+inline float kneeGainReduction (float over, float slope, float knee) noexcept
+{
+    const float half = 0.5f * knee;
+    if (over > half)
+        return slope * over;
+    if (over > -half)
+        return slope * (over + half) * (over + half) / (2.0f * knee);
+    return 0.0f;
+}
+
+class AmbienceCompressor
+{
+public:
+    /** Computes the rates of sampleRate and resets the state; the makeup starts at the
+        manual makeup of the settings, also when automatic makeup is chosen. */
+    void prepare (double sampleRate, const AmbienceSettings&) noexcept;
+
+    /** Per block: curve, time constants and makeup target; starts the block maximum. */
+    void configure (const AmbienceSettings&) noexcept;
+
+    /** One sample frame: takes the detector level (linear) and returns the gain of the
+        smoothed gain reduction. Also moves the automatic makeup's hold and the makeup. */
+    float process (float detectorLevel) noexcept
+    {
+        const float over = cdl::gainToDb (detectorLevel + 1e-9f) - threshold;
+        const float target = kneeGainReduction (over, slope, knee);
+        gainReduction = cdl::smooth (gainReduction, target, target > gainReduction ? attack : release);
+        blockMax = std::max (blockMax, gainReduction);
+
+        if (gainReduction > autoHeld)
+            autoHeld = gainReduction;
+        else if (detectorLevel > kHoldFreezeLevel)
+            autoHeld = std::max (autoHeld - holdFallPerSample, gainReduction);
+
+        const float makeupTarget = autoMakeup ? cdl::dbToGain (automaticMakeupDb()) : manualMakeup;
+        makeupGain = cdl::smooth (makeupGain, makeupTarget, makeupSmoothing);
+
+        return cdl::dbToGain (-gainReduction);
+    }
+
+    float makeup() const noexcept { return makeupGain; }
+
+    /** The automatic makeup the held reduction asks for, dB. */
+    float automaticMakeupDb() const noexcept { return std::min (0.7f * autoHeld, 20.0f); }
+
+    /** Largest smoothed gain reduction (dB) since configure. */
+    float blockMaximum() const noexcept { return blockMax; }
+
+private:
+    // Below -60 dBFS the automatic makeup's hold freezes instead of falling.
+    static constexpr float kHoldFreezeLevel = 0.001f;
+
+    double sampleRate = 48000.0;
+    float overheadNormalAttack = 0.0f, overheadFastAttack = 0.0f, roomNormalAttack = 0.0f;
+    float makeupSmoothing = 0.0f, holdFallPerSample = 0.0f;
+
+    float threshold = 0.0f, slope = 0.0f, knee = 1.0f, attack = 0.0f, release = 0.0f;
+    float manualMakeup = 1.0f;
+    bool autoMakeup = false;
+
+    float gainReduction = 0.0f; // dB, smoothed
+    float autoHeld = 0.0f;      // dB
+    float makeupGain = 1.0f;
+    float blockMax = 0.0f;
+};
+} // namespace vortane

@@ -1,0 +1,385 @@
+// Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
+// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT and
+// its work buffer) are allocated here per call.
+#include "DrumAnalysis.h"
+
+#include "../../cdl/dsp/DspMath.h"
+#include "../../cdl/dsp/SectionDesign.h"
+#include "../DrumDefaults.h"
+#include "Median.h"
+#include "SpectrumPeak.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace vortane
+{
+namespace
+{
+    constexpr int kKick = 0;
+    constexpr int kSnare = 1;
+    constexpr int kTom = 2;
+
+    // Per drum: where after a hit the pitch is measured and how its peak is picked, the pitch
+    // search range, and the range the decay is clamped to.
+    struct DrumRules
+    {
+        int pitchFromMs, pitchToMs;
+        bool pitchAtLocalMaximum;
+        double pitchLoHz, pitchHiHz;
+        float decayLo, decayHi;
+    };
+
+    constexpr DrumRules kRules[3] {
+        { 5, 125, true, 45.0, 150.0, 40.0f, 1200.0f },    // Kick
+        { 20, 150, false, 120.0, 300.0, 100.0f, 600.0f }, // Snare
+        { 150, 550, false, 40.0, 250.0, 40.0f, 1200.0f }, // Tom
+    };
+
+    constexpr int kMaxPitchHits = 16;
+
+    struct Hit
+    {
+        int block;  // 1 ms envelope block of the onset
+        float peak; // largest envelope value of the 30 blocks from the onset
+        bool isolated;
+    };
+
+    std::vector<float> finiteCopy (const float* values, int count)
+    {
+        std::vector<float> x ((size_t) count);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = std::isfinite (values[i]) ? values[i] : 0.0f;
+        return x;
+    }
+
+    float maxAbs (const float* x, int count) noexcept
+    {
+        float m = 0.0f;
+        for (int i = 0; i < count; ++i)
+            m = std::max (m, std::abs (x[i]));
+        return m;
+    }
+
+    // Onsets: a block more than 5 dB above the mean of the previous 30 blocks, above -50 dB and at
+    // least 13 blocks after the previous onset.
+    std::vector<Hit> findOnsets (const std::vector<float>& envelope)
+    {
+        const int n = (int) envelope.size();
+        std::vector<Hit> hits;
+        double sum = 0.0;
+        int lastOnset = -1000;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float threshold = j == 0 ? 0.0f : 1.778f * (float) (sum / std::min (j, 30));
+            if (envelope[(size_t) j] > threshold && envelope[(size_t) j] > 0.00316f && j - lastOnset >= 13)
+            {
+                const auto from = envelope.begin() + j;
+                const auto to = envelope.begin() + std::min (j + 30, n);
+                hits.push_back ({ j, *std::max_element (from, to), false });
+                lastOnset = j;
+            }
+
+            sum += envelope[(size_t) j];
+            if (j >= 30)
+                sum -= envelope[(size_t) (j - 30)];
+        }
+        return hits;
+    }
+
+    // Hits at least half as strong as the strongest, each more than 100 ms after the previous one.
+    std::vector<Hit> strongHits (const std::vector<Hit>& hits)
+    {
+        float loudest = 0.0f;
+        for (const auto& hit : hits)
+            loudest = std::max (loudest, hit.peak);
+
+        std::vector<Hit> strong;
+        for (const auto& hit : hits)
+            if (hit.peak >= 0.5f * loudest && (strong.empty() || hit.block - strong.back().block >= 101))
+                strong.push_back (hit);
+        return strong;
+    }
+
+    // The isolated strong hits (no other strong hit within the gap after them, and the gap inside
+    // the recording), or all strong hits when none is isolated.
+    std::vector<Hit> selectHits (std::vector<Hit> strong, int gapBlocks, int n)
+    {
+        std::vector<Hit> isolated;
+        for (size_t i = 0; i < strong.size(); ++i)
+        {
+            const int next = i + 1 < strong.size() ? strong[i + 1].block : n;
+            strong[i].isolated = next - strong[i].block >= gapBlocks && strong[i].block + gapBlocks <= n;
+            if (strong[i].isolated)
+                isolated.push_back (strong[i]);
+        }
+        return isolated.empty() ? strong : isolated;
+    }
+
+    // Measures the strongest frequency of a stretch after a hit: a Hann-windowed stretch of the
+    // recording, zero-padded to one FFT size for every call of a run.
+    class PitchProbe
+    {
+    public:
+        PitchProbe (const std::vector<float>& recording, int blockLength, double sampleRate) :
+            x (recording),
+            b (blockLength),
+            fs (sampleRate),
+            fft ((int) std::ceil (std::log2 (1.3 * sampleRate))),
+            size (fft.getSize()),
+            work ((size_t) (2 * size))
+        {
+        }
+
+        float peakHz (int hitBlock, int startMs, int endMs, bool pickLocalMaximum, double loHz, double hiHz)
+        {
+            const int64_t start = (int64_t) (hitBlock + startMs) * b;
+            const int64_t length = std::min ({ (int64_t) x.size() - start, (int64_t) (endMs - startMs) * b, (int64_t) size });
+            if (length < 20 * (int64_t) b)
+                return 0.0f;
+
+            std::fill (work.begin(), work.end(), 0.0f);
+            const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
+            for (int i = 0; i < (int) length; ++i)
+                work[(size_t) i] = (0.5f - 0.5f * std::cos (step * (float) i)) * x[(size_t) (start + i)];
+
+            fft.performRealOnlyForwardTransform (work.data());
+            for (int k = 0; k <= size / 2; ++k)
+                work[(size_t) k] = std::hypot (work[(size_t) (2 * k)], work[(size_t) (2 * k + 1)]);
+
+            const int lo = std::max (1, (int) (loHz * size / fs));
+            const int hi = std::min (size / 2 - 2, (int) (hiHz * size / fs));
+            return spectrumPeakHz (work.data(), lo, hi, pickLocalMaximum, fs / size);
+        }
+
+    private:
+        const std::vector<float>& x;
+        const int b;
+        const double fs;
+        const juce::dsp::FFT fft;
+        const int size;
+        std::vector<float> work;
+    };
+
+    void appendFound (std::vector<float>& list, float value)
+    {
+        if (value > 0.0f)
+            list.push_back (value);
+    }
+
+    // A fourth-order Butterworth high-pass at lo followed by a fourth-order low-pass at hi.
+    struct Band
+    {
+        cdl::Biquad sections[4];
+
+        Band (double fs, double lo, double hi)
+        {
+            using namespace cdl::section;
+            highPass (sections[0], fs, lo, kButterworth4Q[0]);
+            highPass (sections[1], fs, lo, kButterworth4Q[1]);
+            lowPass (sections[2], fs, hi, kButterworth4Q[0]);
+            lowPass (sections[3], fs, hi, kButterworth4Q[1]);
+        }
+    };
+
+    std::vector<float> filtered (const float* x, int count, cdl::Biquad* sections, int numSections)
+    {
+        std::vector<float> y ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            y[(size_t) i] = cdl::processCascade (sections, numSections, x[i]);
+        return y;
+    }
+
+    // Time from the loudest 5 ms window of the first 60 ms after s0 to the first later window 20 dB
+    // below it, looked for up to 1.2 s after s0; -1 when there is none. Needs s0 + window <= size.
+    float releaseMs (const std::vector<float>& y, int s0, int window)
+    {
+        const int available = (int) y.size() - s0;
+        float peak = 0.0f;
+        int peakWindow = 0;
+
+        for (int w = 0; w < 240; ++w)
+        {
+            const float m = maxAbs (y.data() + s0 + w * window, window);
+            if (w < 12)
+            {
+                if (m > peak)
+                {
+                    peak = m;
+                    peakWindow = w;
+                }
+            }
+            else if (0.1f * peak > m)
+            {
+                return 5.0f * (float) (w - peakWindow);
+            }
+
+            if ((w + 2) * window > available)
+                break;
+        }
+        return -1.0f;
+    }
+
+    // How the decay of one hit is read from a peak envelope: its release, how long after the hit
+    // the peak is looked for, the drop that ends the decay and the factor from samples to the value.
+    struct DecayRule
+    {
+        double releaseSeconds, peakSeconds;
+        float drop;
+        double msPerSecond;
+    };
+
+    constexpr DecayRule kLevelDecay { 0.04, 0.06, 0.251f, 1000.0 }; // 12 dB fall
+    constexpr DecayRule kSnareDecay { 0.01, 0.03, 0.1f, 3000.0 };   // three times the 20 dB fall
+
+    // Runs a peak envelope over y[0 .. count - 1], the hit being at hitOffset; returns the time from
+    // the envelope's peak to its drop, or -1 when it never drops that far.
+    float envelopeDecayMs (const float* y, int count, int hitOffset, const DecayRule& rule, double fs)
+    {
+        const float c = cdl::onePoleCoefficient (rule.releaseSeconds, fs);
+        const int peakEnd = hitOffset + (int) (rule.peakSeconds * fs);
+        float env = 0.0f, peak = 0.0f;
+        int peakAt = hitOffset;
+
+        for (int i = 0; i < count; ++i)
+        {
+            env = std::max (env * c, std::abs (y[i]));
+            if (i < hitOffset)
+                continue;
+
+            if (i < peakEnd)
+            {
+                if (env > peak)
+                {
+                    peak = env;
+                    peakAt = i;
+                }
+            }
+            else if (rule.drop * peak > env)
+            {
+                return (float) ((i - peakAt) * rule.msPerSecond / fs);
+            }
+        }
+        return -1.0f;
+    }
+
+    // 0 when nothing was measured; else 0.6 of the median, at least low and at most high.
+    float releaseParameter (const std::vector<float>& times, float low, float high)
+    {
+        if (times.empty())
+            return 0.0f;
+        const float x = 0.6f * median (times);
+        return x < low ? low : std::min (high, x);
+    }
+} // namespace
+
+DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum)
+{
+    DrumLearnResult result;
+    const auto& rules = kRules[drum];
+    const int b = std::max (1, cdl::roundHalfEven (fs / 1000.0));
+    const int n = count / b;
+    if (n < 500)
+        return result;
+
+    const auto x = finiteCopy (values, count);
+
+    std::vector<float> envelope ((size_t) n);
+    for (int j = 0; j < n; ++j)
+        envelope[(size_t) j] = maxAbs (x.data() + j * b, b);
+
+    // The loudest hit always becomes strong, so hits and strong hits are empty together.
+    const auto strong = strongHits (findOnsets (envelope));
+    if (strong.empty())
+        return result;
+    const auto selected = selectHits (strong, drum == kTom ? 600 : 300, n);
+
+    PitchProbe probe (x, b, fs);
+    std::vector<float> pitches, attacks;
+    for (size_t i = 0; i < selected.size() && i < kMaxPitchHits; ++i)
+    {
+        const int block = selected[i].block;
+        appendFound (pitches, probe.peakHz (block, rules.pitchFromMs, rules.pitchToMs, rules.pitchAtLocalMaximum, rules.pitchLoHz, rules.pitchHiHz));
+        if (drum != kKick)
+            appendFound (attacks, probe.peakHz (block, 5, 65, false, rules.pitchLoHz, 1.6 * rules.pitchHiHz));
+    }
+    if (pitches.empty())
+        return result;
+
+    const float note = median (pitches);
+    float bend = 1.0f;
+    if (! attacks.empty())
+    {
+        const float ratio = median (attacks) / note;
+        bend = ratio < 1.0f ? 1.0f : std::min (1.6f, ratio);
+    }
+
+    float subf = 0.5f * note;
+    if (drum == kKick)
+    {
+        std::vector<float> subs;
+        for (size_t i = 0; i < strong.size() && i < kMaxPitchHits; ++i)
+            appendFound (subs, probe.peakHz (strong[i].block, 5, 125, false, 25.0, 0.7 * note));
+        if (! subs.empty())
+            subf = median (subs);
+    }
+
+    Band level = drum == kKick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
+    const auto levelBand = filtered (x.data(), count, level.sections, 4);
+
+    cdl::Biquad body;
+    cdl::section::bandPass (body, fs, drum == kKick ? note : note * std::sqrt (bend), 1.2);
+    const auto bodyBand = filtered (x.data(), count, &body, 1);
+
+    const int window = std::max (1, 5 * b);
+    std::vector<float> bodyReleases, rawReleases, decays;
+    for (const auto& hit : selected)
+    {
+        const int s0 = hit.block * b;
+        if (s0 + window <= count)
+        {
+            appendFound (bodyReleases, releaseMs (bodyBand, s0, window));
+            appendFound (rawReleases, releaseMs (x, s0, window));
+        }
+
+        if (drum == kSnare)
+        {
+            const int from = std::max (0, s0 - 10 * b);
+            const int end = std::min (s0 + (int) (0.6 * fs), count) - 1;
+            if (from < end)
+            {
+                Band high (fs, 5000.0, std::min (0.45 * fs, 12000.0));
+                const auto y = filtered (x.data() + from, end - from + 1, high.sections, 4);
+                appendFound (decays, envelopeDecayMs (y.data(), (int) y.size(), s0 - from, kSnareDecay, fs));
+            }
+        }
+        else
+        {
+            const int end = std::min (s0 + (int) (1.5 * fs), count) - 1;
+            if (s0 < end)
+                appendFound (decays, envelopeDecayMs (levelBand.data() + s0, end - s0 + 1, 0, kLevelDecay, fs));
+        }
+    }
+
+    std::vector<float> levels;
+    for (const auto& hit : strong)
+    {
+        const int from = hit.block * b;
+        const int to = std::min ((hit.block + 30) * b, count);
+        levels.push_back (cdl::gainToDb (maxAbs (levelBand.data() + from, to - from) + 1e-9f));
+    }
+
+    const float floor = std::max (25.0f, 3000.0f / std::max (note, 40.0f));
+
+    result.succeeded = true;
+    result.hitCount = (int) strong.size();
+    result.note = note;
+    result.bend = bend;
+    result.decay = decays.empty() ? kDefs[drum].decay : std::clamp (median (decays), rules.decayLo, rules.decayHi);
+    result.strong = median (levels);
+    result.subf = subf;
+    result.bprel = releaseParameter (bodyReleases, floor, 150.0f);
+    result.pwrel = releaseParameter (rawReleases, std::max (floor, 30.0f), 80.0f);
+    return result;
+}
+} // namespace vortane

@@ -1,0 +1,85 @@
+#include "support/MessageLoop.h"
+#include "support/ProcessorFixture.h"
+
+using vortane::test::ProcessorFixture;
+using vortane::test::runMessageLoop;
+
+using ProcessorShell = ProcessorFixture;
+
+TEST_F (ProcessorShell, StartsWithItsInitialValues)
+{
+    auto& p = *processor;
+    EXPECT_EQ (p.getName(), "CDL Vortane");
+    EXPECT_EQ (p.published.hitCount.load(), -1.0f);
+    EXPECT_EQ (p.published.compLevelDb.load(), -120.0f);
+    EXPECT_EQ (p.published.lastHitGate.load(), 40.0f);
+    EXPECT_EQ (p.published.lastHitMs.load(), 0u);
+    EXPECT_EQ (p.published.gateGrDb.load(), 0.0f);
+    EXPECT_EQ (p.published.learnSeconds.load(), 0.0f);
+    EXPECT_TRUE (p.eqOpen.load());
+    EXPECT_FALSE (p.learned.load());
+    EXPECT_EQ (p.auditionMode.load(), -1);
+    EXPECT_EQ (p.auditionFreq.load(), 1000.0f);
+    EXPECT_EQ (p.auditionQ.load(), 1.0f);
+    EXPECT_EQ (p.freeEq.soloBand.load(), -1);
+    EXPECT_EQ (p.getSampleRate(), 48000.0);
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    for (const int index : { -1, 0, 1, 99 })
+        EXPECT_EQ (p.getProgramName (index), "") << index;
+    EXPECT_EQ (value ("type"), 1.0f);
+}
+
+TEST_F (ProcessorShell, FirstTimerTicksWriteNoPreset)
+{
+    set ("note", 123.0f);
+    runMessageLoop (250);
+    EXPECT_FLOAT_EQ (value ("note"), 123.0f);
+    EXPECT_EQ (processor->published.hitCount.load(), -1.0f);
+}
+
+TEST_F (ProcessorShell, AcceptsMatchingMonoOrStereoOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* name;
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] {
+        { "mono", Set::mono(), Set::mono(), true },
+        { "stereo", Set::stereo(), Set::stereo(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "no input", Set::disabled(), Set::stereo(), false },
+        { "no output", Set::stereo(), Set::disabled(), false },
+        { "LCR", Set::createLCR(), Set::createLCR(), false },
+        { "quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.accepted) << c.name;
+    }
+}
+
+TEST_F (ProcessorShell, DestroyingWhileALearnWaitsDropsTheAnalysis)
+{
+    prepare (44100.0);
+    set ("learn", 1.0f);
+    processSilence (44100 * 3);
+    set ("learn", 0.0f);
+    processSilence (512);
+    ASSERT_TRUE (processor->learn.pending.load());
+
+    processor.reset();
+    runMessageLoop (50); // a dropped update must not run on a dead processor
+}

@@ -1,0 +1,101 @@
+// Loads the built plug-in through JUCE's own VST3 and LV2 hosting and drives it as a host would.
+#pragma once
+
+#include "engine/ParameterTable.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <random>
+
+namespace vortane::test
+{
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+inline const char* formatName (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sampleRate = 48000.0, int blockSize = 512)
+{
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    if (format == Format::vst3)
+    {
+        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+        pluginFormat->findAllTypesForFile (found, VORTANE_VST3_BUNDLE);
+    }
+    else
+    {
+        pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (VORTANE_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+        pluginFormat->findAllTypesForFile (found, VORTANE_LV2_URI);
+    }
+
+    if (found.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = pluginFormat->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+/** Position of a parameter in the plug-in's own creation order (the order VST3 keeps). */
+inline int parameterIndex (const juce::String& id)
+{
+    const auto& specs = vortane::parameterSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (id == specs[i].id)
+            return (int) i;
+    return -1;
+}
+
+/** Sets a hosted parameter as one complete user gesture. */
+inline void setValue (juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
+inline juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+/** Parameter changes reach a hosted plug-in with the next processed block; what the plug-in
+    reports back (latency) reaches the host after its message thread has run and, for LV2,
+    with the block after that. */
+inline void deliverParameterChanges (juce::AudioProcessor& plugin)
+{
+    juce::AudioBuffer<float> silence (plugin.getTotalNumInputChannels(), 64);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 2; ++round)
+    {
+        silence.clear();
+        plugin.processBlock (silence, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+}
+
+inline juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed, float amplitude = 0.5f)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> sample (-amplitude, amplitude);
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, sample (random));
+    return buffer;
+}
+} // namespace vortane::test

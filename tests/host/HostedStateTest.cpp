@@ -1,0 +1,160 @@
+// The saved state as a VST3 host keeps it: the plug-in's own blob travels inside the host's
+// component state, so old states and flags can be handed to the built plug-in as a host would.
+#include "host/HostSupport.h"
+
+using namespace vortane::test;
+
+namespace
+{
+/** The host's state holding a plug-in blob as the component state (as a host restores it). */
+juce::MemoryBlock hostStateWith (const juce::XmlElement& pluginXml)
+{
+    juce::MemoryBlock pluginBlob;
+    juce::AudioProcessor::copyXmlToBinary (pluginXml, pluginBlob);
+
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginBlob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}
+
+/** The plug-in's own XML inside a host's saved state. */
+std::unique_ptr<juce::XmlElement> pluginXmlOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (state == nullptr || state->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock pluginBlob;
+    pluginBlob.fromBase64Encoding (state->getChildByName ("IComponent")->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (pluginBlob.getData(), (int) pluginBlob.getSize());
+}
+
+class HostedState : public testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> plugin = loadPlugin (Format::vst3);
+
+    void SetUp() override
+    {
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+    }
+
+    juce::String text (const char* id) { return plugin->getParameters()[parameterIndex (id)]->getCurrentValueAsText(); }
+
+    void load (const juce::XmlElement& pluginXml)
+    {
+        const auto state = hostStateWith (pluginXml);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        deliverParameterChanges (*plugin);
+    }
+
+    void choose (const char* id, float normalised)
+    {
+        setValue (*plugin->getParameters()[parameterIndex (id)], normalised);
+        deliverParameterChanges (*plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // a preset tick
+    }
+};
+} // namespace
+
+TEST_F (HostedState, FlagsSurviveTheHost)
+{
+    auto xml = pluginXmlOf (*plugin);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("gateCal"), 1);
+    EXPECT_EQ (xml->getIntAttribute ("eqOpen"), 1);
+    EXPECT_EQ (xml->getIntAttribute ("learned"), 0);
+
+    xml->setAttribute ("eqOpen", 0);
+    xml->setAttribute ("learned", 1);
+    load (*xml);
+
+    const auto saved = pluginXmlOf (*plugin);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("eqOpen"), 0);
+    EXPECT_EQ (saved->getIntAttribute ("learned"), 1);
+    EXPECT_EQ (saved->getIntAttribute ("gateCal"), 1);
+}
+
+TEST_F (HostedState, OldStatesAreBroughtUpToDate)
+{
+    juce::XmlElement old ("CDLVortane");
+    for (const auto& [id, value] : { std::pair { "gate", "30" }, std::pair { "learn", "1" }, std::pair { "strong", "-18" } })
+    {
+        auto* param = old.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+    load (old);
+
+    EXPECT_EQ (text ("gate"), "38.0");
+    EXPECT_EQ (text ("cmakeauto"), "Manual");
+    EXPECT_EQ (text ("learn"), "Learn");
+    EXPECT_EQ (text ("note"), "180.0") << "missing entries take their defaults";
+
+    const auto saved = pluginXmlOf (*plugin);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("eqOpen"), 1);
+    EXPECT_EQ (saved->getIntAttribute ("learned"), 0);
+}
+
+TEST_F (HostedState, ChoosingADrumTypeWritesItsPresetButLoadingAStateDoesNot)
+{
+    choose ("type", 0.5f); // Tom
+    EXPECT_EQ (text ("subf"), "45.0");
+    EXPECT_EQ (text ("bodyw"), "2.50");
+    EXPECT_EQ (text ("punchl"), "Long");
+
+    choose ("type", 0.0f); // Kick
+    auto room = pluginXmlOf (*plugin);
+    ASSERT_NE (room, nullptr);
+    for (auto* param : room->getChildIterator())
+    {
+        if (param->getStringAttribute ("id") == "type")
+            param->setAttribute ("value", 4);
+        if (param->getStringAttribute ("id") == "crel")
+            param->setAttribute ("value", 0.5);
+    }
+    load (*room);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+    EXPECT_EQ (text ("type"), "Room");
+    EXPECT_EQ (text ("crel"), "0.50") << "the Room preset would have written 0.08";
+}
+
+TEST_F (HostedState, BlobsThatAreNotAStateChangeNothing)
+{
+    choose ("note", 0.7f);
+    const auto before = text ("note");
+
+    juce::Random random (5);
+    std::vector<juce::MemoryBlock> blobs { {}, juce::MemoryBlock (8, true) };
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MemoryBlock noise ((size_t) random.nextInt (4000));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        blobs.push_back (noise);
+    }
+    juce::MemoryBlock truncated;
+    plugin->getStateInformation (truncated);
+    truncated.setSize (truncated.getSize() / 2);
+    blobs.push_back (truncated);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (const auto& blob : blobs)
+    {
+        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+        buffer.clear();
+        buffer.setSample (0, 10, 0.5f);
+        plugin->processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+        EXPECT_EQ (text ("note"), before);
+    }
+}
