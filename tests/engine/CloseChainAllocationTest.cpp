@@ -22,7 +22,8 @@ void fillWithHits (juce::AudioBuffer<float>& buffer, int blockIndex)
 
 TEST (CloseChainAllocation, ProcessBlockAllocatesNothingWhileStagesSwitch)
 {
-    VortaneProcessor p;
+    auto processor = std::make_unique<VortaneProcessor>();
+    auto& p = *processor;
     p.prepareToPlay (48000.0, 2048);
 
     // Each step changes one setting, then runs blocks of every size on mono and stereo buffers.

@@ -1,9 +1,8 @@
-#include "cdl/params/ParameterWrite.h"
-#include "engine/VortaneProcessor.h"
-
-#include <gtest/gtest.h>
+#include "support/ProcessorFixture.h"
 
 #include <random>
+
+using vortane::test::ProcessorFixture;
 
 namespace
 {
@@ -26,40 +25,41 @@ bool same (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     return true;
 }
 
-juce::AudioBuffer<float> processed (VortaneProcessor& p, juce::AudioBuffer<float> buffer)
+struct CloseChainFrame : ProcessorFixture
 {
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-    return buffer;
-}
+    juce::AudioBuffer<float> processed (juce::AudioBuffer<float> buffer)
+    {
+        process (buffer);
+        return buffer;
+    }
+};
 } // namespace
 
-TEST (CloseChainFrame, NewInstanceIsTransparentWithTheGateOffAndDelaysWithItOn)
+TEST_F (CloseChainFrame, NewInstanceIsTransparentWithTheGateOffAndDelaysWithItOn)
 {
     for (const bool gateOn : { false, true })
     {
-        VortaneProcessor p;
-        cdl::setParameterValue (p.apvts, "gatebyp", gateOn ? 0.0f : 1.0f);
-        p.prepareToPlay (48000.0, 512);
-        EXPECT_EQ (p.getLatencySamples(), gateOn ? 1536 : 0);
+        processor = std::make_unique<VortaneProcessor>();
+        set ("gatebyp", gateOn ? 0.0f : 1.0f);
+        prepare (48000.0);
+        EXPECT_EQ (processor->getLatencySamples(), gateOn ? 1536 : 0);
 
         const auto in = noise (2, 512);
-        EXPECT_EQ (same (processed (p, in), in), ! gateOn) << (gateOn ? "gate on" : "gate off");
+        EXPECT_EQ (same (processed (in), in), ! gateOn) << (gateOn ? "gate on" : "gate off");
     }
 }
 
-TEST (CloseChainFrame, LeavesABufferAloneBeforePrepareOrWithoutChannels)
+TEST_F (CloseChainFrame, LeavesABufferAloneBeforePrepareOrWithoutChannels)
 {
-    VortaneProcessor p;
     const auto in = noise (2, 256);
-    EXPECT_TRUE (same (processed (p, in), in));
+    EXPECT_TRUE (same (processed (in), in));
 
-    p.prepareToPlay (44100.0, 256);
+    prepare (44100.0, 2, 256);
     juce::AudioBuffer<float> empty (0, 256);
-    processed (p, empty);
+    process (empty);
 }
 
-TEST (CloseChainFrame, AuditionActsOnTheCloseChainOnly)
+TEST_F (CloseChainFrame, AuditionActsOnTheCloseChainOnly)
 {
     // A 100 Hz tone under a 2 kHz high-pass solo: gone on Snare, untouched on Room.
     juce::AudioBuffer<float> tone (2, 4800);
@@ -69,19 +69,23 @@ TEST (CloseChainFrame, AuditionActsOnTheCloseChainOnly)
 
     for (const float type : { 1.0f, 4.0f })
     {
-        VortaneProcessor soloed, plain;
-        for (auto* p : { &soloed, &plain })
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const bool solo : { true, false })
         {
-            cdl::setParameterValue (p->apvts, "type", type);
-            p->prepareToPlay (48000.0, 4800);
+            processor = std::make_unique<VortaneProcessor>();
+            set ("type", type);
+            prepare (48000.0, 2, 4800);
+            if (solo)
+            {
+                processor->auditionFreq = 2000.0f;
+                processor->auditionMode = 1;
+            }
+            outputs.push_back (processed (tone));
         }
-        soloed.auditionFreq = 2000.0f;
-        soloed.auditionMode = 1;
 
-        const auto heard = processed (soloed, tone), reference = processed (plain, tone);
         if (type < 3.0f)
-            EXPECT_LT (heard.getMagnitude (0, 2400, 2400), 0.05f * reference.getMagnitude (0, 2400, 2400));
+            EXPECT_LT (outputs[0].getMagnitude (0, 2400, 2400), 0.05f * outputs[1].getMagnitude (0, 2400, 2400));
         else
-            EXPECT_TRUE (same (heard, reference));
+            EXPECT_TRUE (same (outputs[0], outputs[1]));
     }
 }

@@ -1,6 +1,7 @@
 #include "support/CloseChainHarness.h"
 
 #include "cdl/dsp/SectionDesign.h"
+#include "engine/DrumDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,21 @@ namespace
 {
 constexpr double kFs = 48000.0;
 
-// Drum constants: preset note and bend, threshold below "strong", slope, makeup.
+// Each drum's compressor: threshold below "strong", slope, makeup; with the preset's note.
 struct Drum
 {
     int type;
-    float note, bend;
-    double thresholdBelowStrong, slope, makeupDb, defaultRelease;
+    double thresholdBelowStrong, slope, makeupDb;
 };
 
-constexpr Drum kKick { 0, 80.0f, 1.0f, 18.0, 0.8333, 9.0, 0.15 };
-constexpr Drum kSnare { 1, 180.0f, 1.03f, 26.0, 0.875, 15.0, 0.06 };
-constexpr Drum kTom { 2, 90.0f, 1.3f, 18.0, 0.8333, 9.0, 0.15 };
+constexpr Drum kKick { 0, 18.0, 0.8333, 9.0 };
+constexpr Drum kSnare { 1, 26.0, 0.875, 15.0 };
+constexpr Drum kTom { 2, 18.0, 0.8333, 9.0 };
 constexpr float kStrong = -18.0f;
 
 double bodyHz (const Drum& d)
 {
-    return d.note * std::sqrt ((double) d.bend);
+    return vortane::kDefs[d.type].note * std::sqrt ((double) vortane::kDefs[d.type].bend);
 }
 
 // The soft-knee curve: gain reduction (dB) for a level L (dB) over the threshold.
@@ -67,8 +67,8 @@ Signal tapOf (const Drum& d, const Signal& x)
 void bodyParallelOn (CloseChainHarness& h, const Drum& d, float bprel = 0.0f)
 {
     h.set ("type", (float) d.type);
-    h.set ("note", d.note);
-    h.set ("bend", d.bend);
+    h.set ("note", vortane::kDefs[d.type].note);
+    h.set ("bend", vortane::kDefs[d.type].bend);
     h.set ("strong", kStrong);
     h.set ("bodyc", 100.0f);
     h.set ("bprel", bprel);

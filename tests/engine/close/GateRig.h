@@ -3,6 +3,7 @@
 // the probe is the gate gain of every sample.
 #pragma once
 
+#include "engine/DrumDefaults.h"
 #include "support/CloseChainHarness.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,9 @@ struct GateRig
     explicit GateRig (double sampleRate, int type = 1) :
         fs (sampleRate), h (sampleRate)
     {
-        constexpr float kNote[] { 80.0f, 180.0f, 90.0f };
-        constexpr float kBend[] { 1.0f, 1.03f, 1.3f };
         h.set ("type", (float) type);
-        h.set ("note", kNote[type]);
-        h.set ("bend", kBend[type]);
+        h.set ("note", kDefs[type].note);
+        h.set ("bend", kDefs[type].bend);
         h.set ("gatebyp", 0.0f);
         h.set ("hibyp", 1.0f);
         h.set ("strong", 0.0f);
