@@ -97,4 +97,24 @@ void runInSections (benchmark::State& state, ProcessOneBlock&& processOneBlock)
     state.counters["ns_per_frame"] = nsPerFrame;
     state.counters["biquad_sections"] = nsPerFrame / baseline;
 }
+
+/** Runs processBlock (channels) on successive blocks of the stereo test signal, each copied
+    into two work buffers of kBlockSize samples, and reports the cost in sections. */
+template <typename ProcessBlock>
+void runOverTestSignal (benchmark::State& state, ProcessBlock&& processBlock)
+{
+    const int length = kBlockSize * 64;
+    const auto left = testSignal (length, 0), right = testSignal (length, 1);
+    std::vector<float> work[2] { std::vector<float> (kBlockSize), std::vector<float> (kBlockSize) };
+    float* channels[] { work[0].data(), work[1].data() };
+    int offset = 0;
+
+    runInSections (state, [&]
+                   {
+        std::copy_n (left.data() + offset, kBlockSize, channels[0]);
+        std::copy_n (right.data() + offset, kBlockSize, channels[1]);
+        offset = (offset + kBlockSize) % length;
+        processBlock (channels);
+        benchmark::DoNotOptimize (channels[0]); });
+}
 } // namespace vortane::bench

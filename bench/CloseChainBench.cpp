@@ -17,19 +17,8 @@ void runChain (benchmark::State& state, std::initializer_list<std::pair<juce::St
         h.set (id.toRawUTF8(), value);
     h.prepare (kSampleRate);
 
-    const int length = kBlockSize * 64;
-    const auto left = testSignal (length, 0), right = testSignal (length, 1);
-    std::vector<float> work[2] { std::vector<float> (kBlockSize), std::vector<float> (kBlockSize) };
-    float* channels[] { work[0].data(), work[1].data() };
-    int offset = 0;
-
-    runInSections (state, [&]
-                   {
-        std::copy_n (left.data() + offset, kBlockSize, channels[0]);
-        std::copy_n (right.data() + offset, kBlockSize, channels[1]);
-        offset = (offset + kBlockSize) % length;
-        h.process (channels, 2, kBlockSize);
-        benchmark::DoNotOptimize (channels[0]); });
+    runOverTestSignal (state, [&] (float* const* channels)
+                       { h.process (channels, 2, kBlockSize); });
 }
 
 void BM_CloseChainSnareDefaults (benchmark::State& state)

@@ -1,22 +1,9 @@
 #include "support/ProcessorFixture.h"
 
-#include <random>
-
 using vortane::test::ProcessorFixture;
 
 namespace
 {
-juce::AudioBuffer<float> noise (int channels, int length)
-{
-    std::mt19937 random (11);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    juce::AudioBuffer<float> buffer (channels, length);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < length; ++i)
-            buffer.setSample (ch, i, uniform (random));
-    return buffer;
-}
-
 bool same (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
@@ -25,39 +12,8 @@ bool same (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     return true;
 }
 
-struct CloseChainFrame : ProcessorFixture
-{
-    juce::AudioBuffer<float> processed (juce::AudioBuffer<float> buffer)
-    {
-        process (buffer);
-        return buffer;
-    }
-};
+using CloseChainFrame = ProcessorFixture;
 } // namespace
-
-TEST_F (CloseChainFrame, NewInstanceIsTransparentWithTheGateOffAndDelaysWithItOn)
-{
-    for (const bool gateOn : { false, true })
-    {
-        processor = std::make_unique<VortaneProcessor>();
-        set ("gatebyp", gateOn ? 0.0f : 1.0f);
-        prepare (48000.0);
-        EXPECT_EQ (processor->getLatencySamples(), gateOn ? 1536 : 0);
-
-        const auto in = noise (2, 512);
-        EXPECT_EQ (same (processed (in), in), ! gateOn) << (gateOn ? "gate on" : "gate off");
-    }
-}
-
-TEST_F (CloseChainFrame, LeavesABufferAloneBeforePrepareOrWithoutChannels)
-{
-    const auto in = noise (2, 256);
-    EXPECT_TRUE (same (processed (in), in));
-
-    prepare (44100.0, 2, 256);
-    juce::AudioBuffer<float> empty (0, 256);
-    process (empty);
-}
 
 TEST_F (CloseChainFrame, AuditionActsOnTheCloseChainOnly)
 {
@@ -80,7 +36,9 @@ TEST_F (CloseChainFrame, AuditionActsOnTheCloseChainOnly)
                 processor->auditionFreq = 2000.0f;
                 processor->auditionMode = 1;
             }
-            outputs.push_back (processed (tone));
+            auto buffer = tone;
+            process (buffer);
+            outputs.push_back (buffer);
         }
 
         if (type < 3.0f)

@@ -38,7 +38,7 @@ public:
         if (bodyAmount <= 0.0005f)
             return 0.0f;
 
-        const float gain = std::pow (10.0f, (makeup - bodyGr) / 20.0f);
+        const float gain = cdl::dbToGain (makeup - bodyGr);
         float added = 0.0f;
         for (int k = 0; k < C; ++k)
         {

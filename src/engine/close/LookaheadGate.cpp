@@ -30,7 +30,7 @@ void LookaheadGate::begin (const CloseSettings& s) noexcept
     holdSamples = s.gateFast ? holdFast : holdNormal;
     fall = s.gateFast ? fallFast : fallNormal;
     closeRatio = s.gateFast ? 0.2f : 0.0398f;
-    rangeFloor = s.range > -79.9f ? cdl::dbToGainOrZero (s.range) : 0.0f;
+    rangeFloor = s.range > -79.9f ? cdl::dbToGain (s.range) : 0.0f;
     smallestGain = 1.0f;
 }
 

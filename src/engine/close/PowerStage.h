@@ -45,7 +45,7 @@ public:
             env = a * env + (1.0f - a) * magnitude;
 
             // The normalisation acts on the detector only.
-            const float add = n * std::pow (10.0f, gainDb (env) / 20.0f) * powerAmount / powerNorm;
+            const float add = n * cdl::dbToGain (gainDb (env)) * powerAmount / powerNorm;
             u[k] += add;
             added += add;
         }

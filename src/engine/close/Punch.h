@@ -31,7 +31,7 @@ public:
 
         const float excess = cdl::gainToDb (punchFast + 1e-9f) - cdl::gainToDb (punchSlow + 1e-9f);
         const float t = std::clamp ((excess - 3.0f) / 7.0f, 0.0f, 1.0f);
-        const float gain = std::pow (10.0f, t * amountDb / 20.0f);
+        const float gain = cdl::dbToGain (t * amountDb);
         for (int k = 0; k < C; ++k)
             u[k] *= gain;
     }
