@@ -49,8 +49,7 @@ TEST (HitDetector, MarksTheGateSettingAtWhichTheHitSitsOnTheLowerLevel)
         Signal drum = constant ((int) (0.3 * kFs));
         addTone (drum, kFs, (int) (0.1 * kFs), c.probe, amplitude, 0.01);
 
-        GateRig rig (kFs);
-        rig.h.set ("type", (float) c.type);
+        GateRig rig (kFs, c.type);
         rig.h.set ("note", c.note);
         rig.h.set ("bend", c.bend);
         rig.h.set ("strong", -6.0f);
