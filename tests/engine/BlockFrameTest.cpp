@@ -4,7 +4,7 @@
 #include <random>
 
 using vortane::test::ProcessorFixture;
-using vortane::test::runMessageLoop;
+using vortane::test::runMessageLoopUntil;
 
 using BlockFrame = ProcessorFixture;
 
@@ -51,13 +51,13 @@ TEST_F (BlockFrame, LatencyFollowsTheGateAndTheChainThroughTheMessageThread)
     set ("gatebyp", 0.0f);
     processSilence (512);
     EXPECT_EQ (processor->getLatencySamples(), 0) << "the audio thread never reports latency itself";
-    runMessageLoop (50);
-    EXPECT_EQ (processor->getLatencySamples(), 1536);
+    EXPECT_TRUE (runMessageLoopUntil ([this]
+                                      { return processor->getLatencySamples() == 1536; }));
 
     set ("type", 4.0f); // Room: the ambience chain has no look-ahead
     processSilence (512);
-    runMessageLoop (50);
-    EXPECT_EQ (processor->getLatencySamples(), 0);
+    EXPECT_TRUE (runMessageLoopUntil ([this]
+                                      { return processor->getLatencySamples() == 0; }));
 }
 
 TEST_F (BlockFrame, BlocksBeforePreparationOrWithoutChannelsAreLeftAlone)
@@ -141,8 +141,8 @@ TEST_F (BlockFrame, RecordingsOfTwoSecondsOrLessAreDropped)
         EXPECT_EQ (processor->learn.pending.load(), c.analysed) << c.recorded;
         EXPECT_EQ (processor->published.learnSeconds.load(), 0.0f);
 
-        runMessageLoop (50);
-        EXPECT_FALSE (processor->learn.pending.load());
+        EXPECT_TRUE (runMessageLoopUntil ([this]
+                                          { return ! processor->learn.pending.load(); }));
         EXPECT_EQ (value ("learn"), 0.0f);
         EXPECT_EQ (processor->published.hitCount.load(), c.analysed ? 0.0f : -1.0f) << "silence analysed: no hits";
     }
@@ -167,8 +167,8 @@ TEST_F (BlockFrame, AThirtySecondRecordingEndsByItselfInTheMiddleOfABlock)
     processSilence (5000, 2, 1000);
     EXPECT_EQ (processor->learn.size(), capacity);
 
-    runMessageLoop (50);
-    EXPECT_FALSE (processor->learn.pending.load());
+    EXPECT_TRUE (runMessageLoopUntil ([this]
+                                      { return ! processor->learn.pending.load(); }));
     EXPECT_EQ (value ("learn"), 0.0f);
 }
 

@@ -51,8 +51,8 @@ struct LearnHandOff : vortane::test::ProcessorFixture
 
     void runUntilFinished()
     {
-        for (int i = 0; i < 100 && processor->learn.pending.load(); ++i)
-            runMessageLoop (20);
+        vortane::test::runMessageLoopUntil ([this]
+                                            { return ! processor->learn.pending.load(); });
     }
 
     float hitCount() const { return processor->published.hitCount.load(); }

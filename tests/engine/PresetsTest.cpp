@@ -67,18 +67,6 @@ struct HostView : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
 };
 
-// Runs the message loop in slices shorter than a timer period until the condition holds.
-bool runLoopUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10)
-    {
-        runMessageLoop (10);
-        if (condition())
-            return true;
-    }
-    return false;
-}
-
 void chooseType (VortaneProcessor& p, int type)
 {
     auto& param = parameter (p, "type");
@@ -121,7 +109,7 @@ TEST (DrumTypePresets, EachTypeWritesExactlyItsPresetInOneTimerTickWithoutGestur
         // Slices of 10 ms hold at most one tick: whatever one slice shows, one tick wrote.
         const auto presetWritten = [&host]
         { return ! host.written.empty(); };
-        ASSERT_TRUE (runLoopUntil (presetWritten)) << "type " << c.type;
+        ASSERT_TRUE (runMessageLoopUntil (presetWritten)) << "type " << c.type;
 
         std::set<juce::String> presetIds;
         for (const auto& [id, expected] : c.preset)
@@ -177,7 +165,7 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
     chooseType (kick, 0);
     const auto kickPresetWritten = [&kick]
     { return value (kick, "note") == 80.0f; };
-    ASSERT_TRUE (runLoopUntil (kickPresetWritten));
+    ASSERT_TRUE (runMessageLoopUntil (kickPresetWritten));
     kick.published.hitCount = 3.0f;
 
     HostView host;

@@ -13,7 +13,9 @@ TEST (AllocationCounter, SeesAllocationsOfThisThreadOnly)
 {
     const ScopedAllocationCount count;
     auto counted = std::make_unique<int> (1);
-    std::thread ([] { auto uncounted = std::make_unique<int> (2); }).join();
+    std::thread ([]
+                 { auto uncounted = std::make_unique<int> (2); })
+        .join();
     EXPECT_GE (count.count(), 1u);
     EXPECT_LE (count.count(), 2u); // starting the thread may allocate here too
 }

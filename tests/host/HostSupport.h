@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <random>
 
 namespace vortane::test
@@ -86,6 +87,23 @@ inline void deliverParameterChanges (juce::AudioProcessor& plugin)
         plugin.processBlock (silence, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     }
+}
+
+/** Processes silent blocks and runs the message loop between them until the condition holds
+    (or five seconds have passed), for what the plug-in reports back asynchronously. */
+inline bool processUntil (juce::AudioProcessor& plugin, const std::function<bool()>& condition)
+{
+    juce::AudioBuffer<float> silence (plugin.getTotalNumInputChannels(), 64);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 500; ++round)
+    {
+        silence.clear();
+        plugin.processBlock (silence, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (condition())
+            return true;
+    }
+    return false;
 }
 
 inline juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed, float amplitude = 0.5f)

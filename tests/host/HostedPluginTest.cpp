@@ -133,8 +133,10 @@ TEST_P (HostedPlugin, ReportsTheLookAheadAsLatencyWhileTheGateIsOn)
             ASSERT_NE (plugin, nullptr);
             plugin->prepareToPlay (c.sampleRate, 512);
             setValue (*parameterWithId (*plugin, "gatebyp"), gateOn ? 0.0f : 1.0f);
-            deliverParameterChanges (*plugin);
-            EXPECT_EQ (plugin->getLatencySamples(), gateOn ? c.lookahead : 0) << c.sampleRate << (gateOn ? " gate on" : " gate off");
+            const int expected = gateOn ? c.lookahead : 0;
+            processUntil (*plugin, [&]
+                          { return plugin->getLatencySamples() == expected; });
+            EXPECT_EQ (plugin->getLatencySamples(), expected) << c.sampleRate << (gateOn ? " gate on" : " gate off");
             plugin->releaseResources();
         }
     }

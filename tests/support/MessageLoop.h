@@ -3,10 +3,25 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace vortane::test
 {
 inline void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Runs the message loop in slices shorter than a timer period until the condition holds, so
+    that a slow machine (or a sanitizer) only makes the wait longer. */
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10)
+    {
+        runMessageLoop (10);
+        if (condition())
+            return true;
+    }
+    return false;
 }
 } // namespace vortane::test
