@@ -13,6 +13,7 @@ void VortaneProcessor::prepareToPlay (double newSampleRate, int)
     const juce::ScopedLock lock (learnLock);
     prepared = false;
     sampleRate = newSampleRate;
+    spectrumShare.setSampleRate (sampleRate);
 
     closeChain.prepare (sampleRate, CloseSettings::read (raw));
     freeEq.prepare (sampleRate);

@@ -12,6 +12,7 @@ VortaneProcessor::VortaneProcessor() :
     raw.bindFirst (apvts);
     freeEq.bind ([this] (const juce::String& id)
                  { return apvts.getRawParameterValue (id); });
+    spectrumShare.attach (&apvts, cdl::FreeEq::kBands);
     raw.bindSecond (apvts);
 
     // The constructor alone stores the rounded type unclamped; no preset is written at start-up.

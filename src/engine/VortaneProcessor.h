@@ -4,6 +4,8 @@
 
 #include "../cdl/dsp/FreeEq.h"
 #include "../cdl/dsp/Scope.h"
+#include "../cdl/share/GainReductionInfo.h"
+#include "../cdl/share/SpectrumShare.h"
 #include "AmbienceChain.h"
 #include "CloseChain.h"
 #include "LearnRecorder.h"
@@ -14,6 +16,7 @@
 
 class VortaneProcessor : public juce::AudioProcessor,
                          public juce::AsyncUpdater,
+                         public juce::VST3ClientExtensions,
                          private juce::Timer
 {
 public:
@@ -43,6 +46,13 @@ public:
 
     void handleAsyncUpdate() override;
 
+    /** Passes a reported track name to the spectrum share; an empty name counts as none. */
+    void updateTrackProperties (const TrackProperties&) override;
+
+    // The VST3 client finds the extensions on the processor; grInfo answers them.
+    int32_t queryIEditController (const Steinberg::TUID, void**) override;
+    void setIComponentHandler (Steinberg::FUnknown*) override;
+
     // Solo controls, written by the drum-chain graph (mode last) and read once per block.
     std::atomic<int> auditionMode { -1 };
     std::atomic<float> auditionFreq { 1000.0f };
@@ -50,6 +60,7 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     cdl::Scope scope;
+    cdl::SpectrumShare spectrumShare { &scope };
     vortane::PublishedValues published;
     std::atomic<bool> eqOpen { true };
     std::atomic<bool> learned { false };
@@ -84,6 +95,13 @@ private:
     vortane::CloseChain closeChain;
     vortane::AmbienceChain ambienceChain;
     float outGain = 1.0f;
+
+    /** The reduction reported to the host: the gate's on the close chain, the compressor's on
+        the ambience chain, none while bypassed. */
+    float hostGainReduction() const noexcept;
+
+    // Last, so that it is built after the published values and destroyed first.
+    cdl::GainReductionInfo grInfo { [this] { return hostGainReduction(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortaneProcessor)
 };
