@@ -2,7 +2,13 @@
 // the references it hands out and gets back, for tests of the gain-reduction report.
 #pragma once
 
-#include "cdl/share/GainReductionInfo.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wsign-conversion", "-Wextra-semi")
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
+#include <juce_audio_processors/format_types/pslextensions/ipslcontextinfo.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace vortane::test
 {
@@ -28,16 +34,30 @@ struct FakeContextProvider : Presonus::IContextInfoProvider
     int releases = 0;
 };
 
-struct FakeComponentHandler : Steinberg::FUnknown
+/** Offers the provider it is given (none for null), with a reference per query. */
+struct FakeComponentHandler : Steinberg::Vst::IComponentHandler
 {
     explicit FakeComponentHandler (FakeContextProvider* offered) : provider (offered) {}
 
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId, void** obj) override
     {
-        if (provider != nullptr && Steinberg::FUnknownPrivate::iidEqual (interfaceId, Presonus::IContextInfoProvider_iid))
+        using Steinberg::FUnknownPrivate::iidEqual;
+
+        if (provider != nullptr && iidEqual (interfaceId, Presonus::IContextInfoProvider_iid))
         {
             provider->addRef();
             *obj = provider;
+            return Steinberg::kResultOk;
+        }
+
+        if (iidEqual (interfaceId, Steinberg::Vst::IComponentHandler_iid) || iidEqual (interfaceId, Steinberg::FUnknown_iid))
+        {
+            *obj = this;
             return Steinberg::kResultOk;
         }
 
