@@ -101,7 +101,8 @@ private:
     float hostGainReduction() const noexcept;
 
     // Last, so that it is built after the published values and destroyed first.
-    cdl::GainReductionInfo grInfo { [this] { return hostGainReduction(); } };
+    cdl::GainReductionInfo grInfo { [this]
+                                    { return hostGainReduction(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortaneProcessor)
 };

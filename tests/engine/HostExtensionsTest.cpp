@@ -41,8 +41,13 @@ TEST (HostExtensions, HostSeesTheReductionOfTheChainInUse)
         double reported;
     };
     const Case cases[] {
-        { "Kick", 0, 0, -4.0 }, { "Snare", 1, 0, -4.0 }, { "Tom", 2, 0, -4.0 }, { "Overhead", 3, 0, -7.0 },
-        { "Room", 4, 0, -7.0 }, { "Kick bypassed", 0, 1, 0.0 }, { "Room bypassed", 4, 1, 0.0 },
+        { "Kick", 0, 0, -4.0 },
+        { "Snare", 1, 0, -4.0 },
+        { "Tom", 2, 0, -4.0 },
+        { "Overhead", 3, 0, -7.0 },
+        { "Room", 4, 0, -7.0 },
+        { "Kick bypassed", 0, 1, 0.0 },
+        { "Room bypassed", 4, 1, 0.0 },
     };
 
     for (const auto& c : cases)

@@ -167,15 +167,15 @@ TEST_F (SpectrumShareProcessorTest, TrackNameMayArriveOnAnotherThreadWhileTheTim
     makeProcessor();
     std::atomic<bool> done { false };
 
-    std::thread host ([&] {
+    std::thread host ([&]
+                      {
         juce::AudioProcessor::TrackProperties properties;
         for (int i = 0; i < 2000; ++i)
         {
             properties.name = (i % 2 == 0 ? "Overheads " : "Room ") + juce::String (i);
             processor->updateTrackProperties (properties);
         }
-        done = true;
-    });
+        done = true; });
 
     while (! done)
     {
@@ -216,7 +216,8 @@ TEST_F (SpectrumShareProcessorTest, RandomFileContentsNeverBreakTheParameters)
 {
     makeProcessor();
     std::mt19937 random (20240611u);
-    const auto chance = [&] { return random() % 2 == 0; };
+    const auto chance = [&]
+    { return random() % 2 == 0; };
     const float specials[] { std::nanf (""), INFINITY, -INFINITY, 3.0e38f, -3.0e38f, 1.0e-42f, -0.0f, 0.5f, 100.0f, -20.0f };
 
     for (int round = 0; round < 1000; ++round)

@@ -37,10 +37,10 @@ struct Module
         if (handle == nullptr)
             return;
 
-        if (auto* entry = (bool (*) (void*)) ::dlsym (handle, "ModuleEntry"))
+        if (auto* entry = (bool (*) (void*))::dlsym (handle, "ModuleEntry"))
             entered = entry (handle);
 
-        if (auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (handle, "GetPluginFactory"); entered && getFactory != nullptr)
+        if (auto* getFactory = (IPluginFactory * (*) ())::dlsym (handle, "GetPluginFactory"); entered && getFactory != nullptr)
             factory = getFactory();
     }
 
@@ -49,7 +49,7 @@ struct Module
         if (factory != nullptr)
             factory->release();
         if (entered)
-            if (auto* exit = (bool (*)()) ::dlsym (handle, "ModuleExit"))
+            if (auto* exit = (bool (*)())::dlsym (handle, "ModuleExit"))
                 exit();
         if (handle != nullptr)
             ::dlclose (handle);

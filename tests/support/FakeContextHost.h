@@ -5,9 +5,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wsign-conversion", "-Wextra-semi")
+// The extension headers rely on the SDK's base interface being declared first.
 #include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
+
 #include <juce_audio_processors/format_types/pslextensions/ipslcontextinfo.h>
+#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace vortane::test
@@ -37,7 +39,8 @@ struct FakeContextProvider : Presonus::IContextInfoProvider
 /** Offers the provider it is given (none for null), with a reference per query. */
 struct FakeComponentHandler : Steinberg::Vst::IComponentHandler
 {
-    explicit FakeComponentHandler (FakeContextProvider* offered) : provider (offered) {}
+    explicit FakeComponentHandler (FakeContextProvider* offered) :
+        provider (offered) {}
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return Steinberg::kResultOk; }

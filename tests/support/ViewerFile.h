@@ -29,7 +29,8 @@ public:
                             kIncoming = 1144;
 
     /** The file in $TMPDIR/Cendral, which must exist already. */
-    ViewerFile() : ViewerFile (std::string (std::getenv ("TMPDIR")) + "/Cendral/spectra_v2.bin") {}
+    ViewerFile() :
+        ViewerFile (std::string (std::getenv ("TMPDIR")) + "/Cendral/spectra_v2.bin") {}
 
     explicit ViewerFile (const std::string& path)
     {

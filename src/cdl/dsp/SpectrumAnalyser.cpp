@@ -31,7 +31,8 @@ void SpectrumAnalyser::analyse (const Scope& scope, int ringIndex, double sample
 float SpectrumAnalyser::levelAt (double frequency) const noexcept
 {
     constexpr int kLastBin = kSize / 2 - 1;
-    const auto magnitude = [this] (int bin) { return (double) fftData[(size_t) bin]; };
+    const auto magnitude = [this] (int bin)
+    { return (double) fftData[(size_t) bin]; };
 
     const double w = frequency / binHz;
     const double hi = 1.03 * w;

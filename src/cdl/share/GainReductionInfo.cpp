@@ -6,7 +6,8 @@ namespace cdl
 {
 using Steinberg::FUnknownPrivate::iidEqual;
 
-GainReductionInfo::GainReductionInfo (Source source) : grSource (std::move (source)) {}
+GainReductionInfo::GainReductionInfo (Source source) :
+    grSource (std::move (source)) {}
 
 GainReductionInfo::~GainReductionInfo()
 {

@@ -7,8 +7,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wsign-conversion", "-Wextra-semi")
-#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
+// The extension headers rely on the SDK's base interface being declared first.
+#include <pluginterfaces/base/funknown.h>
+
 #include <juce_audio_processors/format_types/pslextensions/ipslcontextinfo.h>
+#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <functional>

@@ -11,7 +11,7 @@
 #include <string>
 
 #if JUCE_BIG_ENDIAN
- #error "The shared spectra file is little-endian and is mapped as native words."
+#error "The shared spectra file is little-endian and is mapped as native words."
 #endif
 
 namespace cdl
@@ -77,7 +77,8 @@ namespace spectra
     class Slot
     {
     public:
-        Slot (uint8_t* table, int index) noexcept : base (table + kHeaderBytes + index * kSlotBytes) {}
+        Slot (uint8_t* table, int index) noexcept :
+            base (table + kHeaderBytes + index * kSlotBytes) {}
 
         uint32_t read (int offset) const noexcept { return loadWord (base + offset); }
 
@@ -128,7 +129,8 @@ namespace spectra
         uint8_t* data() const noexcept { return bytes; }
 
     private:
-        explicit Mapping (uint8_t* mapped) noexcept : bytes (mapped) {}
+        explicit Mapping (uint8_t* mapped) noexcept :
+            bytes (mapped) {}
 
         uint8_t* bytes;
 

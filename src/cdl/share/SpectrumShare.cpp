@@ -22,11 +22,11 @@ namespace
     using Rows = float[spectra::kRows][spectra::kRowValues];
 } // namespace
 
-SpectrumShare::SpectrumShare (const Scope* scopeToRead, juce::String base, Clock millisecondClock)
-    : scope (scopeToRead),
-      baseName (std::move (base)),
-      clock (millisecondClock ? std::move (millisecondClock) : Clock ([] { return juce::Time::getMillisecondCounter(); })),
-      ownerId (drawOwnerId())
+SpectrumShare::SpectrumShare (const Scope* scopeToRead, juce::String base, Clock millisecondClock) :
+    scope (scopeToRead),
+    baseName (std::move (base)),
+    clock (millisecondClock ? std::move (millisecondClock) : Clock (&juce::Time::getMillisecondCounter)),
+    ownerId (drawOwnerId())
 {
     claim();
     startTimer (kTickMs);
@@ -117,8 +117,7 @@ void SpectrumShare::writeName()
     if (! holdsSlot (table))
         return;
 
-    spectra::Slot (table, slot).setName (trackName.isNotEmpty() ? trackName + "  (" + baseName + ")"
-                                                                : baseName + " " + juce::String (instanceNumber));
+    spectra::Slot (table, slot).setName (trackName.isNotEmpty() ? trackName + "  (" + baseName + ")" : baseName + " " + juce::String (instanceNumber));
 }
 
 bool SpectrumShare::holdsSlot (uint8_t* table) const noexcept

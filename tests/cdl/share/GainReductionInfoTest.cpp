@@ -7,7 +7,8 @@ using namespace vortane::test;
 
 TEST (GainReductionInfo, AnswersOnlyItsOwnInterfaces)
 {
-    cdl::GainReductionInfo info ([] { return 6.0f; });
+    cdl::GainReductionInfo info ([]
+                                 { return 6.0f; });
     void* const gainReductionPart = static_cast<Presonus::IGainReductionInfo*> (&info);
     void* const contextHandlerPart = static_cast<Presonus::IContextInfoHandler*> (&info);
 
@@ -63,7 +64,8 @@ TEST (GainReductionInfo, ReductionsUpTo005DbReportAsNone)
 
     for (const auto& c : cases)
     {
-        cdl::GainReductionInfo info ([&] { return c.reduction; });
+        cdl::GainReductionInfo info ([&]
+                                     { return c.reduction; });
         EXPECT_NEAR (info.getGainReductionValueInDb(), c.reported, 1e-6) << c.reduction << " dB";
     }
 

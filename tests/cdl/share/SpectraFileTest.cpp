@@ -100,13 +100,13 @@ TEST (SpectraFile, OpenersStartingTogetherMapTheSameFile)
         std::vector<std::thread> openers;
 
         for (int i = 0; i < kOpeners; ++i)
-            openers.emplace_back ([&, i] {
+            openers.emplace_back ([&, i]
+                                  {
                 while (! go.load())
                     std::this_thread::yield();
                 mappings[i] = Mapping::open (folder.string());
                 if (mappings[i] != nullptr)
-                    mappings[i]->data()[100 + i] = (uint8_t) (i + 1);
-            });
+                    mappings[i]->data()[100 + i] = (uint8_t) (i + 1); });
 
         go = true;
         for (auto& t : openers)
@@ -133,37 +133,43 @@ TEST (SpectraFile, RefusesLinksAndEntriesOfOtherUsers)
 
     const Case cases[] {
         { "folder is a symbolic link",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               fs::create_directories (folder.parent_path() / "elsewhere");
               fs::create_directory_symlink (folder.parent_path() / "elsewhere", folder);
               return true;
           } },
         { "file is a symbolic link",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               fs::create_directories (folder);
               writeBytes (folder.parent_path() / "target.bin", std::string (kFileBytes, 'x'));
               fs::create_symlink (folder.parent_path() / "target.bin", folder / "spectra_v2.bin");
               return true;
           } },
         { "file has a second name",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               fs::create_directories (folder);
               writeBytes (folder.parent_path() / "target.bin", std::string (kFileBytes, 'x'));
               fs::create_hard_link (folder.parent_path() / "target.bin", folder / "spectra_v2.bin");
               return true;
           } },
         { "folder is a file",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               writeBytes (folder, "x");
               return true;
           } },
         { "folder of another user",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               fs::create_directories (folder);
               return ::chown (folder.c_str(), kOtherUser, kOtherUser) == 0;
           } },
         { "file of another user",
-          [] (const fs::path& folder) {
+          [] (const fs::path& folder)
+          {
               fs::create_directories (folder);
               writeBytes (folder / "spectra_v2.bin", std::string (kFileBytes, 'x'));
               return ::chown ((folder / "spectra_v2.bin").c_str(), kOtherUser, kOtherUser) == 0;

@@ -16,7 +16,8 @@ class SpectrumShareTest : public vortane::test::ViewerTest
 protected:
     std::unique_ptr<cdl::SpectrumShare> makeShare()
     {
-        return std::make_unique<cdl::SpectrumShare> (&scope, "Vortane", [this] { return now; });
+        return std::make_unique<cdl::SpectrumShare> (&scope, "Vortane", [this]
+                                                     { return now; });
     }
 
     // A slot held by some other instance, with its heartbeat ageMs before now.
