@@ -34,9 +34,7 @@ namespace
     // The temporary folder may be shared between users: use only what this user owns.
     bool isOwnedEntry (int fd, mode_t type) noexcept
     {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         return fd >= 0 && ::fstat (fd, &info) == 0 && (info.st_mode & S_IFMT) == type && info.st_uid == ::geteuid()
                && (type != S_IFREG || info.st_nlink == 1);
     }
@@ -86,9 +84,7 @@ namespace
 
     uint8_t* mapLocked (int fd)
     {
-        struct stat info
-        {
-        };
+        struct stat info = {};
 
         if (::fstat (fd, &info) != 0 || (info.st_size != kFileBytes && ! zeroFill (fd)))
             return nullptr;

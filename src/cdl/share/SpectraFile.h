@@ -18,6 +18,7 @@ namespace cdl
 {
 namespace spectra
 {
+    constexpr const char* kFileName = "spectra_v2.bin";
     constexpr int kSlots = 48;
     constexpr int kSlotBytes = 1528;
     constexpr int kHeaderBytes = 4;
@@ -139,8 +140,6 @@ namespace spectra
 
     /** The file's folder: "Cendral" in TMPDIR, or in "/tmp" when TMPDIR is unset or empty. */
     std::string folder();
-
-    constexpr const char* kFileName = "spectra_v2.bin";
 } // namespace spectra
 
 /** The process-wide mapping of the file, opened on first use and kept until the process ends;
