@@ -61,7 +61,7 @@ void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, Ch
 
     for (int i = 0; i < audio.numSamples; ++i)
     {
-        float x[2], xd[2], w[2] {}, u[2], tap[2];
+        float x[2], xd[2], gated[2] {}, u[2], tap[2];
         for (int k = 0; k < C; ++k)
             x[k] = channels[k][i];
 
@@ -81,13 +81,15 @@ void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, Ch
         for (int k = 0; k < C; ++k)
         {
             xd[k] = gate.delay (k, x[k]);
-            w[k] = sweep.process (k, xd[k] * gateGain);
+            gated[k] = xd[k] * gateGain;
         }
         gate.advance();
 
-        // The tone stages run both channels at once (a mono chain leaves lane 1 silent).
+        // The sweep and the tone stages run both channels at once (a mono chain leaves lane 1
+        // silent).
         __m128 tapLanes;
-        cdl::lanes (tone.cleanBodySub (_mm_setr_ps (w[0], w[1], 0.0f, 0.0f), tapLanes), u[0], u[1]);
+        const __m128 w = sweep.process (_mm_setr_ps (gated[0], gated[1], 0.0f, 0.0f));
+        cdl::lanes (tone.cleanBodySub (w, tapLanes), u[0], u[1]);
         cdl::lanes (tapLanes, tap[0], tap[1]);
 
         const float bodyAdded = bodyParallel.process<C> (u, tap);
