@@ -22,6 +22,7 @@ void AmbienceCompressor::prepare (double fs, const AmbienceSettings& s) noexcept
 
     gainReduction = 0.0f;
     autoHeld = 0.0f;
+    automaticMakeupHeld = -1.0f;
     makeupGain = cdl::dbToGainOrZero (s.makeup);
     blockMax = 0.0f;
 }
@@ -46,6 +47,7 @@ void AmbienceCompressor::configure (const AmbienceSettings& s) noexcept
         attack = std::max (s.fast ? overheadFastAttack : overheadNormalAttack, 1.0f - 1.5f / ratio);
     }
 
+    kneeStartLevel = cdl::gainSafelyBelowDb (threshold - 0.5f * knee);
     release = cdl::onePoleCoefficient (std::max ((double) s.release, 1e-5), sampleRate);
     autoMakeup = s.autoMakeup;
     manualMakeup = cdl::dbToGainOrZero (s.makeup);

@@ -36,8 +36,10 @@ public:
         smoothed gain reduction. Also moves the automatic makeup's hold and the makeup. */
     float process (float detectorLevel) noexcept
     {
-        const float over = cdl::gainToDb (detectorLevel + 1e-9f) - threshold;
-        const float target = kneeGainReduction (over, slope, knee);
+        // Below the knee the reduction is 0 whatever the exact level, so the logarithm is
+        // only taken near or above it.
+        const float level = detectorLevel + 1e-9f;
+        const float target = level < kneeStartLevel ? 0.0f : kneeGainReduction (cdl::gainToDb (level) - threshold, slope, knee);
         gainReduction = cdl::smooth (gainReduction, target, target > gainReduction ? attack : release);
         blockMax = std::max (blockMax, gainReduction);
 
@@ -46,10 +48,14 @@ public:
         else if (detectorLevel > kHoldFreezeLevel)
             autoHeld = std::max (autoHeld - holdFallPerSample, gainReduction);
 
-        const float makeupTarget = autoMakeup ? cdl::dbToGain (automaticMakeupDb()) : manualMakeup;
-        makeupGain = cdl::smooth (makeupGain, makeupTarget, makeupSmoothing);
+        if (autoMakeup && autoHeld != automaticMakeupHeld)
+        {
+            automaticMakeupHeld = autoHeld;
+            automaticMakeupGain = cdl::dbToGain (automaticMakeupDb());
+        }
+        makeupGain = cdl::smooth (makeupGain, autoMakeup ? automaticMakeupGain : manualMakeup, makeupSmoothing);
 
-        return cdl::dbToGain (-gainReduction);
+        return gainReduction == 0.0f ? 1.0f : cdl::dbToGain (-gainReduction);
     }
 
     float makeup() const noexcept { return makeupGain; }
@@ -71,6 +77,12 @@ private:
     float threshold = 0.0f, slope = 0.0f, knee = 1.0f, attack = 0.0f, release = 0.0f;
     float manualMakeup = 1.0f;
     bool autoMakeup = false;
+    float kneeStartLevel = 0.0f; // linear, a detector level below it is under the knee
+
+    // The automatic makeup gain of the held reduction it was computed for; the hold changes
+    // rarely, the power of ten is costly. A held value below 0 never occurs, so -1 forces it.
+    float automaticMakeupHeld = -1.0f;
+    float automaticMakeupGain = 1.0f;
 
     float gainReduction = 0.0f; // dB, smoothed
     float autoHeld = 0.0f;      // dB

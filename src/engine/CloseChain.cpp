@@ -61,7 +61,7 @@ void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, Ch
 
     for (int i = 0; i < audio.numSamples; ++i)
     {
-        float x[2], xd[2], u[2], tap[2];
+        float x[2], xd[2], gated[2] {}, u[2], tap[2];
         for (int k = 0; k < C; ++k)
             x[k] = channels[k][i];
 
@@ -81,15 +81,22 @@ void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, Ch
         for (int k = 0; k < C; ++k)
         {
             xd[k] = gate.delay (k, x[k]);
-            const float w = sweep.process (k, xd[k] * gateGain);
-            u[k] = tone.cleanBodySub (k, w, tap[k]);
+            gated[k] = xd[k] * gateGain;
         }
         gate.advance();
 
+        // The sweep and the tone stages run both channels at once (a mono chain leaves lane 1
+        // silent).
+        __m128 tapLanes;
+        const __m128 w = sweep.process (_mm_setr_ps (gated[0], gated[1], 0.0f, 0.0f));
+        cdl::lanes (tone.cleanBodySub (w, tapLanes), u[0], u[1]);
+        cdl::lanes (tapLanes, tap[0], tap[1]);
+
         const float bodyAdded = bodyParallel.process<C> (u, tap);
 
+        cdl::lanes (tone.attackAir (_mm_setr_ps (u[0], u[1], 0.0f, 0.0f)), u[0], u[1]);
         for (int k = 0; k < C; ++k)
-            u[k] = context.freeEq.process (tone.attackAir (k, u[k]), k);
+            u[k] = context.freeEq.process (u[k], k);
 
         const float powerAdded = power.process<C> (u);
         punch.process<C> (u);

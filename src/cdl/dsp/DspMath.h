@@ -51,6 +51,14 @@ inline float dbToGain (float db) noexcept
     return std::pow (10.0f, db / 20.0f);
 }
 
+/** A linear level a little (about 0.009 dB) below 10^(dB / 20): any value under it has
+    gainToDb (value) below dB by far more than float rounding, so a stage can decide "below"
+    without the logarithm and still give exactly what the logarithm would. */
+inline float gainSafelyBelowDb (float db) noexcept
+{
+    return 0.999f * dbToGain (db);
+}
+
 /** 10^(dB / 20), or 0 when dB is -100 or less (a fader at its bottom). */
 inline float dbToGainOrZero (float db) noexcept
 {

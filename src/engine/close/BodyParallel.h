@@ -26,12 +26,17 @@ public:
     {
         bodyAmount = cdl::smooth (bodyAmount, target, shareCoefficient);
 
-        const float level = cdl::gainToDb (channelPeak<C> (tap) + 1e-9f) - threshold;
+        // Below the knee the reduction is 0, so the logarithm is only taken near or above it.
+        const float peak = channelPeak<C> (tap) + 1e-9f;
         float gr = 0.0f;
-        if (level > 3.0f)
-            gr = slope * level;
-        else if (level > -3.0f)
-            gr = slope * (level + 3.0f) * (level + 3.0f) / 12.0f;
+        if (peak >= kneeStartLevel)
+        {
+            const float level = cdl::gainToDb (peak) - threshold;
+            if (level > 3.0f)
+                gr = slope * level;
+            else if (level > -3.0f)
+                gr = slope * (level + 3.0f) * (level + 3.0f) / 12.0f;
+        }
 
         bodyGr = cdl::smooth (bodyGr, gr, gr > bodyGr ? attack : release);
 
@@ -61,6 +66,7 @@ private:
 
     // Per block.
     float target = 0.0f, threshold = 0.0f, slope = 0.0f, makeup = 0.0f, release = 0.0f;
+    float kneeStartLevel = 0.0f; // linear, a tap peak below it is under the knee
 
     // Fixed by the sample rate.
     double sampleRate = 48000.0;

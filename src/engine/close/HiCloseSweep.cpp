@@ -22,8 +22,8 @@ void HiCloseSweep::prepare (double newSampleRate) noexcept
     sweepG = 1.0f;
     inner.set (sweepG);
     outer.set (sweepG);
-    for (auto& channel : sweepState)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
+    for (auto& s : sweepState)
+        s = _mm_setzero_ps();
 }
 
 void HiCloseSweep::begin (const CloseSettings& s) noexcept

@@ -7,6 +7,8 @@
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
 
+#include <xmmintrin.h>
+
 namespace vortane
 {
 class HiCloseSweep
@@ -34,12 +36,12 @@ public:
             setCutoff (t);
     }
 
-    /** Channel k's gated sample v, low-passed by the current share. */
-    float process (int k, float v) noexcept
+    /** Both channels' gated samples v (channel k in lane k), low-passed by the current share. */
+    __m128 process (__m128 v) noexcept
     {
-        float* s = sweepState[k];
-        const float lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
-        return v + (lp - v) * sweepMix;
+        __m128* s = sweepState;
+        const __m128 lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
+        return _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix)));
     }
 
 private:
@@ -58,13 +60,15 @@ private:
             a3 = g * a2;
         }
 
-        float run (float& s1, float& s2, float x) const noexcept
+        // Both channels at once, in the lanes of x and the states.
+        __m128 run (__m128& s1, __m128& s2, __m128 x) const noexcept
         {
-            const float y3 = x - s2;
-            const float y1 = a1 * s1 + a2 * y3;
-            const float y2 = s2 + a2 * s1 + a3 * y3;
-            s1 = 2.0f * y1 - s1;
-            s2 = 2.0f * y2 - s2;
+            const __m128 c1 = _mm_set1_ps (a1), c2 = _mm_set1_ps (a2), c3 = _mm_set1_ps (a3), two = _mm_set1_ps (2.0f);
+            const __m128 y3 = _mm_sub_ps (x, s2);
+            const __m128 y1 = _mm_add_ps (_mm_mul_ps (c1, s1), _mm_mul_ps (c2, y3));
+            const __m128 y2 = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (c3, y3));
+            s1 = _mm_sub_ps (_mm_mul_ps (two, y1), s1);
+            s2 = _mm_sub_ps (_mm_mul_ps (two, y2), s2);
             return y2;
         }
     };
@@ -74,7 +78,7 @@ private:
     int sinceHit = 1 << 30;
     float sweepMix = 0.0f;
     float sweepG = 1.0f;
-    float sweepState[2][4] {};
+    __m128 sweepState[4] {}; // inner s1, s2, outer s1, s2; channel k in lane k
     Stage inner { 1.8478f }, outer { 0.7654f };
 
     // Per block.

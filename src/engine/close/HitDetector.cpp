@@ -44,9 +44,7 @@ void HitDetector::prepare (double sampleRate) noexcept
     std::fill (std::begin (energyRingA), std::end (energyRingA), 0.0);
     std::fill (std::begin (energyRingB), std::end (energyRingB), 0.0);
 
-    for (auto& s : detectorA)
-        s.clearState();
-    for (auto& s : detectorB)
+    for (auto& s : detector)
         s.clearState();
 }
 
@@ -55,12 +53,16 @@ void HitDetector::design (const CloseDesign& d, double sampleRate) noexcept
     const int drum = (int) d.drum;
     const double note = d.note;
 
+    cdl::Biquad bandA[4], bandB[4];
     if (drum == CloseSettings::kick)
-        designBand (detectorA, sampleRate, 35.0, 1.2 * note);
+        designBand (bandA, sampleRate, 35.0, 1.2 * note);
     else
-        designBand (detectorA, sampleRate, 0.9 * note, 1.1 * note * (double) d.bend);
+        designBand (bandA, sampleRate, 0.9 * note, 1.1 * note * (double) d.bend);
 
-    designBand (detectorB, sampleRate, drum == CloseSettings::snare ? 60.0 : 30.0, 400.0);
+    designBand (bandB, sampleRate, drum == CloseSettings::snare ? 60.0 : 30.0, 400.0);
+
+    for (int i = 0; i < 4; ++i)
+        detector[i].setCoefficients (bandA[i], bandB[i]);
 }
 
 void HitDetector::begin (const CloseSettings& s) noexcept

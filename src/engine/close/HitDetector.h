@@ -3,7 +3,7 @@
 // balance. Audio thread; prepare runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/Biquad.h"
+#include "../../cdl/dsp/BiquadPair.h"
 #include "../CloseSettings.h"
 #include "../PublishedValues.h"
 
@@ -32,8 +32,8 @@ public:
         this sample; its band peak is then acceptedPeak(). */
     bool step (float m, PublishedValues& published) noexcept
     {
-        const float a = cdl::processCascade (detectorA, 4, m);
-        const float b = cdl::processCascade (detectorB, 4, m);
+        float a, b;
+        cdl::lanes (cdl::processCascade (detector, 4, _mm_set1_ps (m)), a, b);
 
         framePeak = std::max (framePeak, std::abs (m));
         framePeakA = std::max (framePeakA, std::abs (a));
@@ -58,7 +58,8 @@ private:
     bool frameStep (PublishedValues&) noexcept;
     bool judge (PublishedValues&) noexcept;
 
-    cdl::Biquad detectorA[4], detectorB[4];
+    // Band A in lane 0, band B in lane 1: both cascades run side by side.
+    cdl::BiquadPair detector[4];
 
     int samplesPerMs = 48;
     int frameCount = 0;

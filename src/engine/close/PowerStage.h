@@ -45,7 +45,7 @@ public:
             env = a * env + (1.0f - a) * magnitude;
 
             // The normalisation acts on the detector only.
-            const float add = n * cdl::dbToGain (gainDb (env)) * powerAmount / powerNorm;
+            const float add = n * gainOf (env) * powerAmount / powerNorm;
             u[k] += add;
             added += add;
         }
@@ -67,6 +67,12 @@ private:
         return over > 0.0f ? 14.0f - 0.875f * over : 14.0f;
     }
 
+    // The gain of gainDb, whose power of ten is skipped below the knee, where it is fixed.
+    float gainOf (float env) const noexcept
+    {
+        return env + 1e-9f < kneeLevel ? belowKneeGain : cdl::dbToGain (gainDb (env));
+    }
+
     float powerAmount = 0.0f;
     float powerPeak = 0.37f;
     float powerNorm = 1.0f;
@@ -79,5 +85,9 @@ private:
     // Fixed by the sample rate.
     float sampleRateF = 48000.0f;
     float shareCoefficient = 0.0f, peakFall = 0.0f;
+
+    // Constants of the curve.
+    float kneeLevel = cdl::gainSafelyBelowDb (-36.0f);
+    float belowKneeGain = cdl::dbToGain (14.0f);
 };
 } // namespace vortane

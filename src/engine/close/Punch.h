@@ -29,7 +29,12 @@ public:
         if (amountDb <= 0.05f)
             return;
 
-        const float excess = cdl::gainToDb (punchFast + 1e-9f) - cdl::gainToDb (punchSlow + 1e-9f);
+        // Under 3 dB of excess the boost is 0 dB, so the logarithms are taken only above it.
+        const float fast = punchFast + 1e-9f, slow = punchSlow + 1e-9f;
+        if (fast < slow * startRatio)
+            return;
+
+        const float excess = cdl::gainToDb (fast) - cdl::gainToDb (slow);
         const float t = std::clamp ((excess - 3.0f) / 7.0f, 0.0f, 1.0f);
         const float gain = cdl::dbToGain (t * amountDb);
         for (int k = 0; k < C; ++k)
@@ -44,5 +49,8 @@ private:
 
     // Fixed by the sample rate.
     float fastFall = 0.0f, riseShort = 0.0f, riseLong = 0.0f;
+
+    // The fast-to-slow ratio below which the excess is surely under 3 dB.
+    float startRatio = cdl::gainSafelyBelowDb (3.0f);
 };
 } // namespace vortane

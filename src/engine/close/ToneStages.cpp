@@ -9,9 +9,8 @@ namespace vortane
 {
 void ToneStages::reset() noexcept
 {
-    for (auto* stage : { cleanEq, bodyEq, subEq, attackEq, airEq, bodyTap })
-        for (int k = 0; k < 2; ++k)
-            stage[k].clearState();
+    for (auto* stage : { &cleanEq, &bodyEq, &subEq, &attackEq, &airEq, &bodyTap })
+        stage->clearState();
 }
 
 void ToneStages::design (const CloseDesign& d, double fs) noexcept
@@ -23,20 +22,25 @@ void ToneStages::design (const CloseDesign& d, double fs) noexcept
     const double widthRatio = std::pow (2.0, (double) d.bodyw);
     const double bodyQ = std::sqrt (widthRatio) / (widthRatio - 1.0);
 
-    section::peaking (cleanEq[0], fs, d.cleanf, d.cleanq, -d.clean);
-    section::peaking (bodyEq[0], fs, bodyHz, bodyQ, d.body);
-    section::bandPass (bodyTap[0], fs, bodyHz, 1.2);
-    section::peaking (subEq[0], fs, d.subf, 0.9, d.sub);
+    cdl::Biquad clean, body, tap, sub, attack, air;
+    section::peaking (clean, fs, d.cleanf, d.cleanq, -d.clean);
+    section::peaking (body, fs, bodyHz, bodyQ, d.body);
+    section::bandPass (tap, fs, bodyHz, 1.2);
+    section::peaking (sub, fs, d.subf, 0.9, d.sub);
 
     if (d.attq > 0.35f)
-        section::peaking (attackEq[0], fs, d.attf, d.attq, d.att);
+        section::peaking (attack, fs, d.attf, d.attq, d.att);
     else
-        section::highShelf (attackEq[0], fs, d.attf, d.att);
+        section::highShelf (attack, fs, d.attf, d.att);
 
-    section::highShelf (airEq[0], fs, std::min ((double) d.airf, 0.4 * fs), d.air);
+    section::highShelf (air, fs, std::min ((double) d.airf, 0.4 * fs), d.air);
 
-    for (auto* stage : { cleanEq, bodyEq, subEq, attackEq, airEq, bodyTap })
-        stage[1].copyCoefficients (stage[0]);
+    cleanEq.setCoefficients (clean, clean);
+    bodyEq.setCoefficients (body, body);
+    bodyTap.setCoefficients (tap, tap);
+    subEq.setCoefficients (sub, sub);
+    attackEq.setCoefficients (attack, attack);
+    airEq.setCoefficients (air, air);
 }
 
 void ToneStages::begin (const CloseSettings& s) noexcept

@@ -1,9 +1,9 @@
 // The equalisers of the close-microphone chain: clean cut, body, sub, attack and air, and the
 // band-pass tap on the body frequency that feeds the body-parallel compressor. Both channels
-// share the coefficients. Audio thread; reset runs in prepareToPlay.
+// share the coefficients and run side by side, channel k in lane k. Audio thread; reset runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/Biquad.h"
+#include "../../cdl/dsp/BiquadPair.h"
 #include "../CloseSettings.h"
 
 namespace vortane
@@ -20,32 +20,32 @@ public:
     /** Which stages filter in this block. */
     void begin (const CloseSettings&) noexcept;
 
-    /** Channel k's clean cut, body and sub; tap receives the body band after the clean cut. */
-    float cleanBodySub (int k, float w, float& tap) noexcept
+    /** Both channels' clean cut, body and sub; tap receives the body band after the clean
+        cut. */
+    __m128 cleanBodySub (__m128 u, __m128& tap) noexcept
     {
-        float u = w;
         if (cleanOn)
-            u = cleanEq[k].process (u);
-        tap = bodyTap[k].process (u);
+            u = cleanEq.process (u);
+        tap = bodyTap.process (u);
         if (bodyOn)
-            u = bodyEq[k].process (u);
+            u = bodyEq.process (u);
         if (subOn)
-            u = subEq[k].process (u);
+            u = subEq.process (u);
         return u;
     }
 
-    /** Channel k's attack and air, after the body-parallel compressor. */
-    float attackAir (int k, float u) noexcept
+    /** Both channels' attack and air, after the body-parallel compressor. */
+    __m128 attackAir (__m128 u) noexcept
     {
         if (attackOn)
-            u = attackEq[k].process (u);
+            u = attackEq.process (u);
         if (airOn)
-            u = airEq[k].process (u);
+            u = airEq.process (u);
         return u;
     }
 
 private:
-    cdl::Biquad cleanEq[2], bodyEq[2], subEq[2], attackEq[2], airEq[2], bodyTap[2];
+    cdl::BiquadPair cleanEq, bodyEq, subEq, attackEq, airEq, bodyTap;
     bool cleanOn = false, bodyOn = false, subOn = false, attackOn = false, airOn = false;
 };
 } // namespace vortane
