@@ -23,7 +23,7 @@ void HiCloseSweep::prepare (double newSampleRate) noexcept
     inner.set (sweepG);
     outer.set (sweepG);
     for (auto& s : sweepState)
-        s = _mm_setzero_ps();
+        s = cdl::PackedLanes {};
 }
 
 void HiCloseSweep::begin (const CloseSettings& s) noexcept

@@ -4,6 +4,7 @@
 // prepare runs in prepareToPlay.
 #pragma once
 
+#include "../../cdl/dsp/BiquadPair.h"
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
 
@@ -39,8 +40,12 @@ public:
     /** Both channels' gated samples v (channel k in lane k), low-passed by the current share. */
     __m128 process (__m128 v) noexcept
     {
-        __m128* s = sweepState;
+        __m128 s[4];
+        for (int k = 0; k < 4; ++k)
+            s[k] = sweepState[k].load();
         const __m128 lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
+        for (int k = 0; k < 4; ++k)
+            sweepState[k].store (s[k]);
         return _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix)));
     }
 
@@ -78,7 +83,7 @@ private:
     int sinceHit = 1 << 30;
     float sweepMix = 0.0f;
     float sweepG = 1.0f;
-    __m128 sweepState[4] {}; // inner s1, s2, outer s1, s2; channel k in lane k
+    cdl::PackedLanes sweepState[4]; // inner s1, s2, outer s1, s2; channel k in lane k
     Stage inner { 1.8478f }, outer { 0.7654f };
 
     // Per block.
