@@ -1,3 +1,4 @@
+#include "support/LayoutCases.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
@@ -44,31 +45,8 @@ TEST_F (ProcessorShell, FirstTimerTicksWriteNoPreset)
 
 TEST_F (ProcessorShell, AcceptsMatchingMonoOrStereoOnly)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        const char* name;
-        Set in, out;
-        bool accepted;
-    };
-    const Case cases[] {
-        { "mono", Set::mono(), Set::mono(), true },
-        { "stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "no input", Set::disabled(), Set::stereo(), false },
-        { "no output", Set::stereo(), Set::disabled(), false },
-        { "LCR", Set::createLCR(), Set::createLCR(), false },
-        { "quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
-    };
-
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.accepted) << c.name;
-    }
+    for (const auto& c : vortane::test::layoutCases())
+        EXPECT_EQ (processor->checkBusesLayoutSupported (vortane::test::layoutOf (c.in, c.out)), c.accepted) << c.name;
 }
 
 TEST_F (ProcessorShell, DestroyingWhileALearnWaitsDropsTheAnalysis)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ParameterTable.h"
+#include "support/LayoutCases.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,14 +65,6 @@ inline void setValue (juce::AudioProcessorParameter& parameter, float normalised
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalised);
     parameter.endChangeGesture();
-}
-
-inline juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
 }
 
 /** Parameter changes reach a hosted plug-in with the next processed block; what the plug-in

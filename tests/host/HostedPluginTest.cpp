@@ -98,24 +98,11 @@ TEST_P (HostedPlugin, AcceptsMatchingMonoOrStereoLayoutsOnly)
     ASSERT_NE (plugin, nullptr);
 
     // LV2 fixes its ports in the bundle, so an LV2 host sees the default stereo layout only.
-    const bool lv2 = GetParam() == Format::lv2;
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        const char* name;
-        Set in, out;
-        bool accepted;
-    };
-    const Case cases[] {
-        { "mono", Set::mono(), Set::mono(), ! lv2 },
-        { "stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted) << c.name;
+    // A host never removes a main bus through the wrappers (it deactivates it), so those
+    // cases are the in-process test's alone.
+    for (const auto& c : layoutCases (GetParam() != Format::lv2))
+        if (! c.in.isDisabled() && ! c.out.isDisabled())
+            EXPECT_EQ (plugin->checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted) << c.name;
 }
 
 TEST_P (HostedPlugin, ReportsTheLookAheadAsLatencyWhileTheGateIsOn)
