@@ -1,26 +1,12 @@
 #include "support/MessageLoop.h"
+#include "support/Noise.h"
 #include "support/ProcessorFixture.h"
 
-#include <random>
-
 using vortane::test::ProcessorFixture;
+using vortane::test::noise;
 using vortane::test::runMessageLoopUntil;
 
 using BlockFrame = ProcessorFixture;
-
-namespace
-{
-juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, sample (random));
-    return buffer;
-}
-} // namespace
 
 TEST_F (BlockFrame, LatencyIsTheLookAheadWhileTheCloseGateIsOn)
 {

@@ -3,6 +3,7 @@
 
 #include "engine/ParameterTable.h"
 #include "support/LayoutCases.h"
+#include "support/Noise.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -99,14 +100,4 @@ inline bool processUntil (juce::AudioProcessor& plugin, const std::function<bool
     return false;
 }
 
-inline juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed, float amplitude = 0.5f)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> sample (-amplitude, amplitude);
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, sample (random));
-    return buffer;
-}
 } // namespace vortane::test

@@ -146,7 +146,7 @@ TEST_P (HostedPlugin, DefaultsPassAudioThroughUnchanged)
         juce::MidiBuffer midi;
         for (int block = 0; block < 8; ++block)
         {
-            auto buffer = noise (channels, 512, (unsigned) block);
+            auto buffer = noise (channels, 512, (unsigned) block, 0.5f);
             const juce::AudioBuffer<float> input (buffer);
             plugin->processBlock (buffer, midi);
 
