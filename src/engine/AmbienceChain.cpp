@@ -29,52 +29,71 @@ void AmbienceChain::process (const BlockAudio& audio, const AmbienceSettings& se
     filters.configure (settings);
     compressor.configure (settings);
 
-    const int numChannels = audio.numChannels;
-    const bool stereo = numChannels > 1;
-    const bool room = settings.isRoom();
-    const bool bypass = settings.bypass;
-    const float polarity = settings.invert ? -1.0f : 1.0f;
-    const float outTarget = cdl::dbToGainOrZero (settings.out);
-    float outGain = context.outGain;
     float peak = 0.0f;
-
-    for (int i = 0; i < audio.numSamples; ++i)
+    for (int first = 0; first < audio.numSamples; first += cdl::LaneBlock::kMaxFrames)
     {
-        float dry[2] {}, h[2] {};
-        for (int k = 0; k < numChannels; ++k)
-        {
-            dry[k] = audio.channels[k][i];
-            h[k] = filters.highPass (polarity * dry[k], k);
-        }
-
-        const float loudest = std::max (std::abs (h[0]), std::abs (h[1]));
-        peak = std::max (peak, loudest);
-        context.learn.record (loudest);
-
-        // Room's detector hears the input peak; Overhead's hears the previous output (feedback).
-        const float feedbackLevel = stereo ? std::max (std::abs (compFeedback[0]), std::abs (compFeedback[1]))
-                                           : std::abs (compFeedback[0]);
-        const float gain = compressor.process (room ? loudest : feedbackLevel);
-        const float makeup = compressor.makeup();
-        outGain = cdl::smooth (outGain, outTarget, outSmoothing);
-
-        for (int k = 0; k < numChannels; ++k)
-        {
-            float y = h[k] * gain;
-            compFeedback[k] = y;
-            y = filters.tone (y * makeup, k);
-            y = context.freeEq.process (y, k);
-            y = filters.lowPass (y, k);
-            audio.channels[k][i] = bypass ? dry[k] : y * outGain;
-        }
+        float* const channels[2] { audio.channels[0] + first, audio.channels[audio.numChannels - 1] + first };
+        const int count = std::min (cdl::LaneBlock::kMaxFrames, audio.numSamples - first);
+        if (audio.numChannels > 1)
+            runFrames<2> (channels, count, settings, context, peak);
+        else
+            runFrames<1> (channels, count, settings, context, peak);
     }
 
-    context.outGain = outGain;
-
     auto& published = context.published;
+    const bool bypass = settings.bypass;
     published.compGrDb.store (bypass ? 0.0f : compMeter.update (compressor.blockMaximum(), audio.numSamples, sampleRate));
     published.gateGrDb.store (0.0f);
     published.compLevelDb.store (peak > 0.0f ? std::max (cdl::gainToDb (peak), -120.0f) : -120.0f);
     published.autoMakeupDb.store (settings.autoMakeup && ! bypass ? compressor.automaticMakeupDb() : 0.0f);
+}
+
+template <int C>
+void AmbienceChain::runFrames (float* const* channels, int count, const AmbienceSettings& settings, ChainContext& context, float& peak) noexcept
+{
+    // Each stage runs over all frames before the next one starts; every frame still goes
+    // through the stages in the chain's order, so the result is that of a sample-by-sample loop.
+    cdl::LaneBlock signal;
+    signal.numFrames = count;
+
+    const float polarity = settings.invert ? -1.0f : 1.0f;
+    for (int i = 0; i < count; ++i)
+        signal.set (i, polarity * channels[0][i], C > 1 ? polarity * channels[C - 1][i] : 0.0f);
+    filters.highPass (signal);
+
+    // Room's detector hears the input peak; Overhead's hears the previous output (feedback).
+    const bool room = settings.isRoom();
+    for (int i = 0; i < count; ++i)
+    {
+        float* h = signal.frames[i];
+        const float loudest = std::max (std::abs (h[0]), std::abs (h[1]));
+        peak = std::max (peak, loudest);
+        context.learn.record (loudest);
+
+        const float feedbackLevel = C > 1 ? std::max (std::abs (compFeedback[0]), std::abs (compFeedback[1]))
+                                          : std::abs (compFeedback[0]);
+        const float gain = compressor.process (room ? loudest : feedbackLevel);
+        const float makeup = compressor.makeup();
+
+        for (int k = 0; k < C; ++k)
+        {
+            compFeedback[k] = h[k] * gain;
+            h[k] = compFeedback[k] * makeup;
+        }
+    }
+
+    filters.tone (signal);
+    context.freeEq.process (signal);
+    filters.lowPass (signal);
+
+    const bool bypass = settings.bypass;
+    const float outTarget = cdl::dbToGainOrZero (settings.out);
+    float& outGain = context.outGain;
+    for (int i = 0; i < count; ++i)
+    {
+        outGain = cdl::smooth (outGain, outTarget, outSmoothing);
+        for (int k = 0; k < C; ++k)
+            channels[k][i] = bypass ? channels[k][i] : signal.frames[i][k] * outGain;
+    }
 }
 } // namespace vortane

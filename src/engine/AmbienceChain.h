@@ -23,6 +23,11 @@ public:
     void process (const BlockAudio&, const AmbienceSettings&, ChainContext&) noexcept;
 
 private:
+    // Up to one LaneBlock of frames, channels pointing at the first; peak gathers the
+    // largest high-passed level of the block.
+    template <int C>
+    void runFrames (float* const* channels, int count, const AmbienceSettings&, ChainContext&, float& peak) noexcept;
+
     double sampleRate = 48000.0;
     float outSmoothing = 0.0f;
 

@@ -22,23 +22,28 @@ namespace
         return std::min (0.45 * sampleRate, frequency);
     }
 
-    void designButterworth4 (cdl::Biquad (&sections)[2], bool highPass, double sampleRate, double frequency) noexcept
+    void designButterworth4 (cdl::BiquadPair (&sections)[2], bool highPass, double sampleRate, double frequency) noexcept
     {
         for (int i = 0; i < 2; ++i)
         {
+            cdl::Biquad s;
             if (highPass)
-                cdl::section::highPass (sections[i], sampleRate, frequency, cdl::section::kButterworth4Q[i]);
+                cdl::section::highPass (s, sampleRate, frequency, cdl::section::kButterworth4Q[i]);
             else
-                cdl::section::lowPass (sections[i], sampleRate, frequency, cdl::section::kButterworth4Q[i]);
+                cdl::section::lowPass (s, sampleRate, frequency, cdl::section::kButterworth4Q[i]);
+            sections[i].setCoefficients (s, s);
         }
     }
 
-    template <size_t N>
-    void copyToSecondChannel (cdl::Biquad (&channels)[2][N]) noexcept
+    // Both channels of a pair take one design.
+    template <typename Design>
+    void designBoth (cdl::BiquadPair& pair, Design&& designSection) noexcept
     {
-        for (size_t i = 0; i < N; ++i)
-            channels[1][i].copyCoefficients (channels[0][i]);
+        cdl::Biquad s;
+        designSection (s);
+        pair.setCoefficients (s, s);
     }
+
 } // namespace
 
 static_assert (sizeof (AmbienceDesign) == 8 * sizeof (float), "the snapshot is compared bytewise");
@@ -63,26 +68,38 @@ bool AmbienceDesign::sameBytes (const AmbienceDesign& other) const noexcept
 
 void AmbienceFilters::design (const AmbienceDesign& d, double fs) noexcept
 {
-    designButterworth4 (highPassSections[0], true, fs, d.hpf);
-    designButterworth4 (lowPassSections[0], false, fs, belowNyquist (d.lpf, fs));
-    cdl::section::lowShelf (low[0], fs, kLowShelfHz, d.eqLow);
-    cdl::section::peaking (mid[0], fs, d.eqMidFreq, 1.0, d.eqMid);
-    cdl::section::highShelf (high[0], fs, belowNyquist (kHighShelfHz, fs), d.eqHigh);
-
-    copyToSecondChannel (highPassSections);
-    copyToSecondChannel (lowPassSections);
-    low[1].copyCoefficients (low[0]);
-    mid[1].copyCoefficients (mid[0]);
-    high[1].copyCoefficients (high[0]);
+    namespace section = cdl::section;
+    designButterworth4 (highPassSections, true, fs, d.hpf);
+    designButterworth4 (lowPassSections, false, fs, belowNyquist (d.lpf, fs));
+    designBoth (low, [&] (cdl::Biquad& s)
+                { section::lowShelf (s, fs, kLowShelfHz, d.eqLow); });
+    designBoth (mid, [&] (cdl::Biquad& s)
+                { section::peaking (s, fs, d.eqMidFreq, 1.0, d.eqMid); });
+    designBoth (high, [&] (cdl::Biquad& s)
+                { section::highShelf (s, fs, belowNyquist (kHighShelfHz, fs), d.eqHigh); });
 }
 
 void AmbienceFilters::reset() noexcept
 {
-    for (int k = 0; k < 2; ++k)
-    {
-        for (auto* s : { &highPassSections[k][0], &highPassSections[k][1], &lowPassSections[k][0], &lowPassSections[k][1], &low[k], &mid[k], &high[k] })
-            s->clearState();
-    }
+    for (auto* s : { &highPassSections[0], &highPassSections[1], &lowPassSections[0], &lowPassSections[1], &low, &mid, &high })
+        s->clearState();
+}
+
+void AmbienceFilters::highPass (cdl::LaneBlock& frames) noexcept
+{
+    if (highPassOn)
+        cdl::processStages ({ &highPassSections[0], &highPassSections[1] }, frames);
+}
+
+void AmbienceFilters::tone (cdl::LaneBlock& frames) noexcept
+{
+    cdl::processStages ({ lowOn ? &low : nullptr, midOn ? &mid : nullptr, highOn ? &high : nullptr }, frames);
+}
+
+void AmbienceFilters::lowPass (cdl::LaneBlock& frames) noexcept
+{
+    if (lowPassOn)
+        cdl::processStages ({ &lowPassSections[0], &lowPassSections[1] }, frames);
 }
 
 void AmbienceFilters::configure (const AmbienceSettings& s) noexcept

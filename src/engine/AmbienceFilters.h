@@ -1,9 +1,10 @@
 // The fixed filters of the ambience chain for two channels: the fourth-order high-pass, the
-// three-band equaliser and the Room's fourth-order low-pass. design runs on the audio thread
-// only when the design snapshot changes; the filters run per sample.
+// three-band equaliser and the Room's fourth-order low-pass, both channels side by side. design
+// runs on the audio thread only when the design snapshot changes; the filters run over runs of
+// frames.
 #pragma once
 
-#include "../cdl/dsp/Biquad.h"
+#include "../cdl/dsp/BiquadPair.h"
 #include "AmbienceSettings.h"
 
 namespace vortane
@@ -34,31 +35,15 @@ public:
     /** Per block: which stages run. */
     void configure (const AmbienceSettings&) noexcept;
 
-    float highPass (float x, int channel) noexcept
-    {
-        return highPassOn ? cdl::processCascade (highPassSections[channel], 2, x) : x;
-    }
-
-    /** The three-band equaliser; a band at (nearly) 0 dB is skipped. */
-    float tone (float x, int channel) noexcept
-    {
-        if (lowOn)
-            x = low[channel].process (x);
-        if (midOn)
-            x = mid[channel].process (x);
-        if (highOn)
-            x = high[channel].process (x);
-        return x;
-    }
-
-    float lowPass (float x, int channel) noexcept
-    {
-        return lowPassOn ? cdl::processCascade (lowPassSections[channel], 2, x) : x;
-    }
+    /** Each stage over the frames (channel k in lane k) while it is on; a band of the
+        three-band equaliser at (nearly) 0 dB is skipped. */
+    void highPass (cdl::LaneBlock& frames) noexcept;
+    void tone (cdl::LaneBlock& frames) noexcept;
+    void lowPass (cdl::LaneBlock& frames) noexcept;
 
 private:
-    cdl::Biquad highPassSections[2][2], lowPassSections[2][2];
-    cdl::Biquad low[2], mid[2], high[2];
+    cdl::BiquadPair highPassSections[2], lowPassSections[2];
+    cdl::BiquadPair low, mid, high;
     bool highPassOn = false, lowPassOn = false, lowOn = false, midOn = false, highOn = false;
 };
 } // namespace vortane

@@ -1,5 +1,7 @@
 #include "CloseChain.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vortane
@@ -52,64 +54,87 @@ void CloseChain::process (const BlockAudio& audio, const CloseSettings& settings
 template <int C>
 void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, ChainContext& context) noexcept
 {
-    float* const* channels = audio.channels;
+    const int start = context.scope.blockStart();
+    for (int first = 0; first < audio.numSamples; first += cdl::LaneBlock::kMaxFrames)
+    {
+        float* const channels[2] { audio.channels[0] + first, audio.channels[C - 1] + first };
+        const int count = std::min (cdl::LaneBlock::kMaxFrames, audio.numSamples - first);
+        runFrames<C> (channels, count, first, start + first, settings, context);
+    }
+}
+
+template <int C>
+void CloseChain::runFrames (float* const* channels, int count, int firstIndex, int scopeStart, const CloseSettings& settings, ChainContext& context) noexcept
+{
+    static_assert (cdl::LaneBlock::kMaxFrames <= 64, "one bit per frame marks the hits");
+
+    // Each stage runs over all frames before the next one starts; every frame still goes
+    // through the stages in the chain's order, so the result is that of a sample-by-sample loop.
+    cdl::LaneBlock signal, tap, bands;
+    signal.numFrames = tap.numFrames = bands.numFrames = count;
+    float mono[cdl::LaneBlock::kMaxFrames], delayed[cdl::LaneBlock::kMaxFrames][2] {};
+    float bodyAdded[cdl::LaneBlock::kMaxFrames], powerAdded[cdl::LaneBlock::kMaxFrames];
+
+    for (int i = 0; i < count; ++i)
+    {
+        float m = channels[0][i];
+        if constexpr (C > 1)
+            m = (channels[0][i] + channels[1][i]) / 2.0f;
+        mono[i] = m;
+        context.learn.record (m);
+        bands.set (i, m, m);
+    }
+    detector.filterBands (bands);
+
+    // The gate opens in the very sample in which a hit is accepted.
+    std::uint64_t hits = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (detector.step (mono[i], bands.frames[i][0], bands.frames[i][1], context.published))
+        {
+            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
+            hits |= std::uint64_t { 1 } << i;
+        }
+        const float gateGain = gate.step (detector.envelope());
+
+        float gated[2] {};
+        for (int k = 0; k < C; ++k)
+        {
+            delayed[i][k] = gate.delay (k, channels[k][i]);
+            gated[k] = delayed[i][k] * gateGain;
+        }
+        gate.advance();
+        signal.set (i, gated[0], gated[1]);
+    }
+
+    sweep.process (signal, hits, firstIndex);
+    tone.cleanBodySub (signal, tap);
+    for (int i = 0; i < count; ++i)
+        bodyAdded[i] = bodyParallel.process<C> (signal.frames[i], tap.frames[i]);
+    tone.attackAir (signal);
+    context.freeEq.process (signal);
+    for (int i = 0; i < count; ++i)
+    {
+        powerAdded[i] = power.process<C> (signal.frames[i]);
+        punch.process<C> (signal.frames[i]);
+    }
+
     const bool bypass = settings.bypass;
     const float outTarget = cdl::dbToGainOrZero (settings.out);
     const float polarity = settings.invert ? -1.0f : 1.0f;
-    const int start = context.scope.blockStart();
     float& outGain = context.outGain;
 
-    for (int i = 0; i < audio.numSamples; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        float x[2], xd[2], gated[2] {}, u[2], tap[2];
-        for (int k = 0; k < C; ++k)
-            x[k] = channels[k][i];
-
-        float m = x[0];
-        if constexpr (C > 1)
-            m = (x[0] + x[1]) / 2.0f;
-        context.learn.record (m);
-
-        if (detector.step (m, context.published))
-        {
-            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
-            sweep.restart();
-        }
-        const float gateGain = gate.step (detector.envelope());
-        sweep.step (i);
-
-        for (int k = 0; k < C; ++k)
-        {
-            xd[k] = gate.delay (k, x[k]);
-            gated[k] = xd[k] * gateGain;
-        }
-        gate.advance();
-
-        // The sweep and the tone stages run both channels at once (a mono chain leaves lane 1
-        // silent).
-        __m128 tapLanes;
-        const __m128 w = sweep.process (_mm_setr_ps (gated[0], gated[1], 0.0f, 0.0f));
-        cdl::lanes (tone.cleanBodySub (w, tapLanes), u[0], u[1]);
-        cdl::lanes (tapLanes, tap[0], tap[1]);
-
-        const float bodyAdded = bodyParallel.process<C> (u, tap);
-
-        cdl::lanes (tone.attackAir (_mm_setr_ps (u[0], u[1], 0.0f, 0.0f)), u[0], u[1]);
-        for (int k = 0; k < C; ++k)
-            u[k] = context.freeEq.process (u[k], k);
-
-        const float powerAdded = power.process<C> (u);
-        punch.process<C> (u);
-
         // The rings show what the parallel stages add at the output level of this sample,
         // before the output smoother moves.
-        context.scope.write (cdl::Scope::power, start, i, bypass ? 0.0f : powerAdded * outGain / (float) C);
-        context.scope.write (cdl::Scope::bodyParallel, start, i, bypass ? 0.0f : bodyAdded * outGain / (float) C);
+        context.scope.write (cdl::Scope::power, scopeStart, i, bypass ? 0.0f : powerAdded[i] * outGain / (float) C);
+        context.scope.write (cdl::Scope::bodyParallel, scopeStart, i, bypass ? 0.0f : bodyAdded[i] * outGain / (float) C);
 
         outGain = cdl::smooth (outGain, outTarget, outSmoothing);
 
         for (int k = 0; k < C; ++k)
-            channels[k][i] = bypass ? xd[k] : polarity * (u[k] * outGain);
+            channels[k][i] = bypass ? delayed[i][k] : polarity * (signal.frames[i][k] * outGain);
     }
 }
 } // namespace vortane

@@ -41,6 +41,11 @@ private:
     template <int C>
     void run (const BlockAudio&, const CloseSettings&, ChainContext&) noexcept;
 
+    // Up to one LaneBlock of frames starting at block position firstIndex, channels pointing
+    // at that position.
+    template <int C>
+    void runFrames (float* const* channels, int count, int firstIndex, int scopeStart, const CloseSettings&, ChainContext&) noexcept;
+
     double sampleRate = 48000.0;
     CloseDesign closeDesignCache;
 

@@ -12,6 +12,16 @@ namespace
 {
 constexpr double kFs = 48000.0;
 
+// One sample of one channel through the equaliser, the other channel silent.
+float processSample (cdl::FreeEq& eq, float x, int channel)
+{
+    cdl::LaneBlock block;
+    block.numFrames = 1;
+    block.set (0, channel == 0 ? x : 0.0f, channel == 1 ? x : 0.0f);
+    eq.process (block);
+    return block.frames[0][channel];
+}
+
 // The free equaliser bound to plain atomics, driven without a processor.
 struct FreeEqFixture : testing::Test
 {
@@ -36,7 +46,7 @@ struct FreeEqFixture : testing::Test
         for (int i = 0; i < 48000; ++i)
         {
             const float x = (float) std::sin (2.0 * M_PI * frequency * i / kFs);
-            const float y = eq.process (x, 0);
+            const float y = processSample (eq, x, 0);
             if (i >= 24000)
             {
                 in += (double) x * x;
@@ -144,7 +154,7 @@ TEST_F (FreeEqFixture, InactiveBandsPassTheSignalUntouched)
 
     EXPECT_FALSE (eq.isActive());
     for (const float x : { 0.5f, -0.25f, 1e-7f })
-        EXPECT_EQ (eq.process (x, 0), x);
+        EXPECT_EQ (processSample (eq, x, 0), x);
 }
 
 TEST_F (FreeEqFixture, PassBandsAreActiveAtAnyGain)
@@ -162,7 +172,8 @@ TEST_F (FreeEqFixture, ProcessingFollowsTheDesignedResponse)
     eq.update();
 
     EXPECT_NEAR (sineGainDb (1000), 6.0 + butterworthDb (true, 4, 1000, 80, kFs), 0.05);
-    EXPECT_NEAR (sineGainDb (40), butterworthDb (true, 4, 40, 80, kFs) + magnitudeDb (eq.bandSections (0, 0), 1, 40, kFs), 0.05);
+    const cdl::Biquad bell = eq.bandSection (0, 0, 0);
+    EXPECT_NEAR (sineGainDb (40), butterworthDb (true, 4, 40, 80, kFs) + magnitudeDb (&bell, 1, 40, kFs), 0.05);
 }
 
 TEST_F (FreeEqFixture, WholeEqualiserBypassPassesThroughButKeepsDesigning)
@@ -172,11 +183,11 @@ TEST_F (FreeEqFixture, WholeEqualiserBypassPassesThroughButKeepsDesigning)
     eq.update();
 
     EXPECT_FALSE (eq.isActive());
-    EXPECT_EQ (eq.process (0.3f, 1), 0.3f);
+    EXPECT_EQ (processSample (eq, 0.3f, 1), 0.3f);
 
     cdl::Biquad expected[4];
     cdl::FreeEq::design (expected, cdl::FreeEq::bell, kFs, 1000, 1, 6);
-    EXPECT_EQ (eq.bandSections (0, 1)[0].b0, expected[0].b0);
+    EXPECT_EQ (eq.bandSection (0, 1, 0).b0, expected[0].b0);
 
     values["fqbyp"] = 0.0f;
     eq.update();
@@ -188,21 +199,20 @@ TEST_F (FreeEqFixture, GrowingAPassBandKeepsRunningSectionsAndStartsNewOnesSilen
     setBand (0, cdl::FreeEq::highPass, 200, 0, 2);
     eq.update();
     for (int i = 0; i < 100; ++i)
-        eq.process (std::sin ((float) i), 0);
+        processSample (eq, std::sin ((float) i), 0);
 
-    const cdl::Biquad before0 = eq.bandSections (0, 0)[0];
-    const cdl::Biquad before1 = eq.bandSections (0, 0)[1];
+    const cdl::Biquad before0 = eq.bandSection (0, 0, 0);
+    const cdl::Biquad before1 = eq.bandSection (0, 0, 1);
     ASSERT_NE (before0.z1, 0.0f);
 
     values["fq1q"] = 4.0f;
     eq.update();
 
-    const auto* after = eq.bandSections (0, 0);
     ASSERT_EQ (eq.bandSectionCount (0), 4);
-    EXPECT_EQ (after[0].z1, before0.z1);
-    EXPECT_EQ (after[1].z2, before1.z2);
-    EXPECT_EQ (after[2].z1, 0.0f);
-    EXPECT_EQ (after[3].z2, 0.0f);
+    EXPECT_EQ (eq.bandSection (0, 0, 0).z1, before0.z1);
+    EXPECT_EQ (eq.bandSection (0, 0, 1).z2, before1.z2);
+    EXPECT_EQ (eq.bandSection (0, 0, 2).z1, 0.0f);
+    EXPECT_EQ (eq.bandSection (0, 0, 3).z2, 0.0f);
 }
 
 TEST_F (FreeEqFixture, UnchangedSettingsKeepStatesAndSwitchingOffClearsThem)
@@ -210,16 +220,16 @@ TEST_F (FreeEqFixture, UnchangedSettingsKeepStatesAndSwitchingOffClearsThem)
     setBand (0, cdl::FreeEq::bell, 500, 6, 1);
     eq.update();
     for (int i = 0; i < 50; ++i)
-        eq.process (std::sin ((float) i), 1);
+        processSample (eq, std::sin ((float) i), 1);
 
-    const float state = eq.bandSections (0, 1)[0].z1;
+    const float state = eq.bandSection (0, 1, 0).z1;
     ASSERT_NE (state, 0.0f);
     eq.update();
-    EXPECT_EQ (eq.bandSections (0, 1)[0].z1, state);
+    EXPECT_EQ (eq.bandSection (0, 1, 0).z1, state);
 
     values["fq1on"] = 0.0f;
     eq.update();
-    EXPECT_EQ (eq.bandSections (0, 1)[0].z1, 0.0f);
+    EXPECT_EQ (eq.bandSection (0, 1, 0).z1, 0.0f);
 }
 
 TEST_F (FreeEqFixture, PrepareRedesignsEveryBandAtTheNewRate)
@@ -231,7 +241,7 @@ TEST_F (FreeEqFixture, PrepareRedesignsEveryBandAtTheNewRate)
 
     cdl::Biquad expected[4];
     cdl::FreeEq::design (expected, cdl::FreeEq::bell, 96000.0, 1000, 1, 6);
-    EXPECT_EQ (eq.bandSections (0, 0)[0].a1, expected[0].a1);
+    EXPECT_EQ (eq.bandSection (0, 0, 0).a1, expected[0].a1);
 }
 
 namespace

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "Biquad.h"
+#include "LaneBlock.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <xmmintrin.h>
 
 namespace cdl
@@ -24,12 +27,13 @@ struct BiquadPair
 {
     PackedLanes b0 { { 1.0f, 1.0f, 1.0f, 1.0f } }, b1, b2, a1, a2, z1, z2;
 
-    /** Lanes 0 and 1 of x through their sections; the other lanes carry no meaning. */
-    __m128 process (__m128 x) noexcept
+    /** Lanes 0 and 1 of x through their sections, with the states s1 and s2 held by the
+        caller; the other lanes carry no meaning. */
+    __m128 step (__m128 x, __m128& s1, __m128& s2) const noexcept
     {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (b0.load(), x), z1.load());
-        z1.store (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1.load(), x), _mm_mul_ps (a1.load(), y)), z2.load()));
-        z2.store (_mm_sub_ps (_mm_mul_ps (b2.load(), x), _mm_mul_ps (a2.load(), y)));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (b0.load(), x), s1);
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1.load(), x), _mm_mul_ps (a1.load(), y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2.load(), x), _mm_mul_ps (a2.load(), y));
         return y;
     }
 
@@ -44,22 +48,85 @@ struct BiquadPair
         a1 = { { lane0.a1, lane1.a1, 0.0f, 0.0f } };
         a2 = { { lane0.a2, lane1.a2, 0.0f, 0.0f } };
     }
+
+    /** Lane k's coefficients and states as one section. */
+    Biquad lane (int k) const noexcept
+    {
+        const auto i = (size_t) k;
+        return { b0.values[i], b1.values[i], b2.values[i], a1.values[i], a2.values[i], z1.values[i], z2.values[i] };
+    }
 };
 
-/** Lanes 0 and 1 of x through pairs[0 .. count - 1] in order. */
-inline __m128 processCascade (BiquadPair* pairs, int count, __m128 x) noexcept
+namespace detail
 {
-    for (int i = 0; i < count; ++i)
-        x = pairs[i].process (x);
-    return x;
+    // N sections in one pass over the frames: their recurrences are independent within a
+    // frame, so the processor overlaps them instead of waiting for each in turn.
+    template <size_t N>
+    void runCascade (BiquadPair* const* pairs, LaneBlock& block) noexcept
+    {
+        __m128 s1[N], s2[N];
+        for (size_t n = 0; n < N; ++n)
+        {
+            s1[n] = pairs[n]->z1.load();
+            s2[n] = pairs[n]->z2.load();
+        }
+
+        for (int i = 0; i < block.numFrames; ++i)
+        {
+            __m128 x = block.get (i);
+            for (size_t n = 0; n < N; ++n)
+                x = pairs[n]->step (x, s1[n], s2[n]);
+            block.set (i, x);
+        }
+
+        for (size_t n = 0; n < N; ++n)
+        {
+            pairs[n]->z1.store (s1[n]);
+            pairs[n]->z2.store (s2[n]);
+        }
+    }
+} // namespace detail
+
+/** Every frame of block through *pairs[0] .. *pairs[count - 1] in order. */
+inline void processCascade (BiquadPair* const* pairs, int count, LaneBlock& block) noexcept
+{
+    for (; count >= 4; count -= 4, pairs += 4)
+        detail::runCascade<4> (pairs, block);
+
+    switch (count)
+    {
+        case 3:
+            detail::runCascade<3> (pairs, block);
+            break;
+        case 2:
+            detail::runCascade<2> (pairs, block);
+            break;
+        case 1:
+            detail::runCascade<1> (pairs, block);
+            break;
+        default:
+            break;
+    }
 }
 
-/** The pair's lanes 0 and 1 as two floats. */
-inline void lanes (__m128 v, float& lane0, float& lane1) noexcept
+/** Every frame of block through the sections given in order, skipping null ones (stages that
+    are switched off). */
+inline void processStages (std::initializer_list<BiquadPair*> stages, LaneBlock& block) noexcept
 {
-    float values[4];
-    _mm_storeu_ps (values, v);
-    lane0 = values[0];
-    lane1 = values[1];
+    BiquadPair* on[4];
+    int count = 0;
+    for (auto* stage : stages)
+    {
+        if (stage == nullptr)
+            continue;
+
+        on[count++] = stage;
+        if (count == 4)
+        {
+            processCascade (on, count, block);
+            count = 0;
+        }
+    }
+    processCascade (on, count, block);
 }
 } // namespace cdl

@@ -96,9 +96,8 @@ void FreeEq::prepare (double newSampleRate) noexcept
 
     for (int b = 0; b < kBands; ++b)
     {
-        for (auto& channel : sections[b])
-            for (auto& s : channel)
-                s.clearState();
+        for (auto& s : sections[b])
+            s.clearState();
 
         bandCache[b][0] = -1.0f;
     }
@@ -106,7 +105,7 @@ void FreeEq::prepare (double newSampleRate) noexcept
 
 void FreeEq::update() noexcept
 {
-    anyActive = false;
+    activeCount = 0;
 
     for (int b = 0; b < kBands; ++b)
     {
@@ -126,25 +125,27 @@ void FreeEq::update() noexcept
             std::memcpy (bandCache[b], snapshot, sizeof (snapshot));
 
             const int previous = sectionCount[b];
-            int n = 0;
-            for (auto& channel : sections[b])
-                n = design (channel, type, sampleRate, frequency, q, gain);
+            Biquad designed[kMaxSections];
+            const int n = design (designed, type, sampleRate, frequency, q, gain);
+            for (int k = 0; k < n; ++k)
+                sections[b][k].setCoefficients (designed[k], designed[k]);
 
             // A band keeps the states of the sections it was already running; sections that
             // join start from silence, and a band that stops is silenced entirely.
-            for (auto& channel : sections[b])
-                for (int k = active ? previous : 0; k < (active ? n : kMaxSections); ++k)
-                    channel[k].clearState();
+            for (int k = active ? previous : 0; k < (active ? n : kMaxSections); ++k)
+                sections[b][k].clearState();
 
             sectionCount[b] = n;
         }
 
         bandActive[b] = active;
-        anyActive = anyActive || active;
+        if (active)
+            for (int k = 0; k < sectionCount[b]; ++k)
+                activeSections[activeCount++] = &sections[b][k];
     }
 
     if (fqbypRaw != nullptr && fqbypRaw->load (std::memory_order_relaxed) > 0.5f)
-        anyActive = false;
+        activeCount = 0;
 }
 
 void FreeEq::soloApply (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept

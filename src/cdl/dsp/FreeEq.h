@@ -3,7 +3,7 @@
 // thread; design and pid are stateless and safe on any thread.
 #pragma once
 
-#include "Biquad.h"
+#include "BiquadPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -50,23 +50,15 @@ public:
     /** Once per block before the samples: redesigns the bands whose settings changed. */
     void update() noexcept;
 
-    /** One sample of one channel (0 or 1) through every active band. */
-    float process (float x, int channel) noexcept
-    {
-        if (! anyActive)
-            return x;
+    /** Both channels of every frame (channel k in lane k) through every active band. */
+    void process (LaneBlock& block) noexcept { processCascade (activeSections, activeCount, block); }
 
-        for (int b = 0; b < kBands; ++b)
-            if (bandActive[b])
-                x = processCascade (sections[b][channel], sectionCount[b], x);
-
-        return x;
-    }
-
-    bool isActive() const noexcept { return anyActive; }
+    bool isActive() const noexcept { return activeCount > 0; }
     bool isBandActive (int band) const noexcept { return bandActive[band]; }
     int bandSectionCount (int band) const noexcept { return sectionCount[band]; }
-    const Biquad* bandSections (int band, int channel) const noexcept { return sections[band][channel]; }
+
+    /** Section k of a band as channel 0 or 1 runs it, states included. */
+    Biquad bandSection (int band, int channel, int k) const noexcept { return sections[band][k].lane (channel); }
 
     /** Once per block after the chain: filters channels 0 and 1 in place so that only the
         soloed band's region is heard. */
@@ -94,10 +86,14 @@ private:
     Biquad soloSections[2];
     bool soloActive = false;
 
-    Biquad sections[kBands][2][kMaxSections];
+    // Both channels share each band's coefficients and run side by side.
+    BiquadPair sections[kBands][kMaxSections];
     int sectionCount[kBands] {};
     bool bandActive[kBands] {};
-    bool anyActive = false;
+
+    // The sections of the active bands in order, gathered by update.
+    BiquadPair* activeSections[kBands * kMaxSections] {};
+    int activeCount = 0;
     float bandCache[kBands][5] {};
     double sampleRate = 48000.0;
 };

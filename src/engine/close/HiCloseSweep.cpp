@@ -34,6 +34,27 @@ void HiCloseSweep::begin (const CloseSettings& s) noexcept
     rho = std::min (s.hiclose, fmax) / fmax;
 }
 
+void HiCloseSweep::process (cdl::LaneBlock& frames, std::uint64_t hits, int firstIndex) noexcept
+{
+    __m128 s[4];
+    for (int k = 0; k < 4; ++k)
+        s[k] = sweepState[k].load();
+
+    for (int i = 0; i < frames.numFrames; ++i)
+    {
+        if ((hits >> i) & 1u)
+            sinceHit = 0;
+        step (firstIndex + i);
+
+        const __m128 v = frames.get (i);
+        const __m128 lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
+        frames.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix))));
+    }
+
+    for (int k = 0; k < 4; ++k)
+        sweepState[k].store (s[k]);
+}
+
 void HiCloseSweep::setCutoff (float t) noexcept
 {
     sweepG = std::tan (piFmax * std::pow (rho, t) / sampleRateF);

@@ -8,6 +8,7 @@
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
 
+#include <cstdint>
 #include <xmmintrin.h>
 
 namespace vortane
@@ -20,10 +21,15 @@ public:
     /** Per-block delay, length and cutoff range. */
     void begin (const CloseSettings&) noexcept;
 
-    /** An accepted hit restarts the sweep. */
-    void restart() noexcept { sinceHit = 0; }
+    /** Both channels of the gated frames (channel k in lane k), low-passed by the current
+        share. Bit i of hits marks a hit accepted in frame i, which restarts the sweep there;
+        firstIndex is the block position of frame 0. */
+    void process (cdl::LaneBlock& frames, std::uint64_t hits, int firstIndex) noexcept;
 
-    /** Once per sample before the channels; i counts the samples of the block from 0. */
+private:
+    static constexpr int kSinceHitLimit = 1 << 29;
+
+    // Once per sample before the channels; i counts the samples of the block from 0.
     void step (int i) noexcept
     {
         if (sinceHit < kSinceHitLimit)
@@ -36,21 +42,6 @@ public:
         if ((i & 15) == 0)
             setCutoff (t);
     }
-
-    /** Both channels' gated samples v (channel k in lane k), low-passed by the current share. */
-    __m128 process (__m128 v) noexcept
-    {
-        __m128 s[4];
-        for (int k = 0; k < 4; ++k)
-            s[k] = sweepState[k].load();
-        const __m128 lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
-        for (int k = 0; k < 4; ++k)
-            sweepState[k].store (s[k]);
-        return _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix)));
-    }
-
-private:
-    static constexpr int kSinceHitLimit = 1 << 29;
 
     // One topology-preserving state-variable low-pass stage with damping r.
     struct Stage

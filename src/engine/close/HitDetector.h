@@ -28,13 +28,18 @@ public:
     /** Per-block levels and coefficients. */
     void begin (const CloseSettings&) noexcept;
 
-    /** One sample of the mono detector input. Returns true when a candidate was accepted in
-        this sample; its band peak is then acceptedPeak(). */
-    bool step (float m, PublishedValues& published) noexcept
+    /** Bands A and B of the mono detector input: every frame of bands enters with the input
+        in lanes 0 and 1 and leaves with band A in lane 0 and band B in lane 1. */
+    void filterBands (cdl::LaneBlock& bands) noexcept
     {
-        float a, b;
-        cdl::lanes (cdl::processCascade (detector, 4, _mm_set1_ps (m)), a, b);
+        cdl::BiquadPair* const cascade[] { &detector[0], &detector[1], &detector[2], &detector[3] };
+        cdl::processCascade (cascade, 4, bands);
+    }
 
+    /** One sample of the mono detector input m and its bands a and b. Returns true when a
+        candidate was accepted in this sample; its band peak is then acceptedPeak(). */
+    bool step (float m, float a, float b, PublishedValues& published) noexcept
+    {
         framePeak = std::max (framePeak, std::abs (m));
         framePeakA = std::max (framePeakA, std::abs (a));
         frameEnergyA += (double) a * (double) a;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vortane
 {
@@ -41,6 +42,23 @@ void ToneStages::design (const CloseDesign& d, double fs) noexcept
     subEq.setCoefficients (sub, sub);
     attackEq.setCoefficients (attack, attack);
     airEq.setCoefficients (air, air);
+}
+
+void ToneStages::cleanBodySub (cdl::LaneBlock& frames, cdl::LaneBlock& tap) noexcept
+{
+    if (cleanOn)
+        cdl::processStages ({ &cleanEq }, frames);
+
+    tap.numFrames = frames.numFrames;
+    std::memcpy (tap.frames, frames.frames, sizeof (frames.frames[0]) * (size_t) frames.numFrames);
+    cdl::processStages ({ &bodyTap }, tap);
+
+    cdl::processStages ({ bodyOn ? &bodyEq : nullptr, subOn ? &subEq : nullptr }, frames);
+}
+
+void ToneStages::attackAir (cdl::LaneBlock& frames) noexcept
+{
+    cdl::processStages ({ attackOn ? &attackEq : nullptr, airOn ? &airEq : nullptr }, frames);
 }
 
 void ToneStages::begin (const CloseSettings& s) noexcept

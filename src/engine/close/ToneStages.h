@@ -20,29 +20,12 @@ public:
     /** Which stages filter in this block. */
     void begin (const CloseSettings&) noexcept;
 
-    /** Both channels' clean cut, body and sub; tap receives the body band after the clean
-        cut. */
-    __m128 cleanBodySub (__m128 u, __m128& tap) noexcept
-    {
-        if (cleanOn)
-            u = cleanEq.process (u);
-        tap = bodyTap.process (u);
-        if (bodyOn)
-            u = bodyEq.process (u);
-        if (subOn)
-            u = subEq.process (u);
-        return u;
-    }
+    /** Both channels' clean cut, body and sub over the frames (channel k in lane k); tap
+        receives the body band after the clean cut. */
+    void cleanBodySub (cdl::LaneBlock& frames, cdl::LaneBlock& tap) noexcept;
 
     /** Both channels' attack and air, after the body-parallel compressor. */
-    __m128 attackAir (__m128 u) noexcept
-    {
-        if (attackOn)
-            u = attackEq.process (u);
-        if (airOn)
-            u = airEq.process (u);
-        return u;
-    }
+    void attackAir (cdl::LaneBlock& frames) noexcept;
 
 private:
     cdl::BiquadPair cleanEq, bodyEq, subEq, attackEq, airEq, bodyTap;
