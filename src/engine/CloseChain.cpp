@@ -72,7 +72,9 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
     // through the stages in the chain's order, so the result is that of a sample-by-sample loop.
     cdl::LaneBlock signal, tap, bands;
     signal.numFrames = tap.numFrames = bands.numFrames = count;
-    float mono[cdl::LaneBlock::kMaxFrames], delayed[cdl::LaneBlock::kMaxFrames][2] {};
+    float mono[cdl::LaneBlock::kMaxFrames], gateGain[cdl::LaneBlock::kMaxFrames];
+    float delayed[2][cdl::LaneBlock::kMaxFrames] {};
+    float* const delayedChannels[2] { delayed[0], delayed[1] };
     float bodyAdded[cdl::LaneBlock::kMaxFrames], powerAdded[cdl::LaneBlock::kMaxFrames];
 
     for (int i = 0; i < count; ++i)
@@ -95,17 +97,12 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
             gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
             hits |= std::uint64_t { 1 } << i;
         }
-        const float gateGain = gate.step (detector.envelope());
-
-        float gated[2] {};
-        for (int k = 0; k < C; ++k)
-        {
-            delayed[i][k] = gate.delay (k, channels[k][i]);
-            gated[k] = delayed[i][k] * gateGain;
-        }
-        gate.advance();
-        signal.set (i, gated[0], gated[1]);
+        gateGain[i] = gate.step (detector.envelope());
     }
+
+    gate.delay<C> (channels, count, delayedChannels);
+    for (int i = 0; i < count; ++i)
+        signal.set (i, delayed[0][i] * gateGain[i], delayed[1][i] * gateGain[i]);
 
     sweep.process (signal, hits, firstIndex);
     tone.cleanBodySub (signal, tap);
@@ -134,7 +131,7 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         outGain = cdl::smooth (outGain, outTarget, outSmoothing);
 
         for (int k = 0; k < C; ++k)
-            channels[k][i] = bypass ? delayed[i][k] : polarity * (signal.frames[i][k] * outGain);
+            channels[k][i] = bypass ? delayed[k][i] : polarity * (signal.frames[i][k] * outGain);
     }
 }
 } // namespace vortane

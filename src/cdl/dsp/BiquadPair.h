@@ -27,16 +27,6 @@ struct BiquadPair
 {
     PackedLanes b0 { { 1.0f, 1.0f, 1.0f, 1.0f } }, b1, b2, a1, a2, z1, z2;
 
-    /** Lanes 0 and 1 of x through their sections, with the states s1 and s2 held by the
-        caller; the other lanes carry no meaning. */
-    __m128 step (__m128 x, __m128& s1, __m128& s2) const noexcept
-    {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (b0.load(), x), s1);
-        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1.load(), x), _mm_mul_ps (a1.load(), y)), s2);
-        s2 = _mm_sub_ps (_mm_mul_ps (b2.load(), x), _mm_mul_ps (a2.load(), y));
-        return y;
-    }
-
     void clearState() noexcept { z1 = z2 = PackedLanes {}; }
 
     /** Takes the coefficients of the two sections for lanes 0 and 1; the states are kept. */
@@ -57,32 +47,50 @@ struct BiquadPair
     }
 };
 
+/** A BiquadPair's coefficients and states as register values, for the time of one pass. */
+struct BiquadLanes
+{
+    __m128 b0, b1, b2, a1, a2, z1, z2;
+
+    static BiquadLanes of (const BiquadPair& p) noexcept
+    {
+        return { p.b0.load(), p.b1.load(), p.b2.load(), p.a1.load(), p.a2.load(), p.z1.load(), p.z2.load() };
+    }
+
+    /** Lanes 0 and 1 of x through their sections; the other lanes carry no meaning. */
+    __m128 step (__m128 x) noexcept
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), z1);
+        z1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), z2);
+        z2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+};
+
 namespace detail
 {
     // N sections in one pass over the frames: their recurrences are independent within a
-    // frame, so the processor overlaps them instead of waiting for each in turn.
+    // frame, so the processor overlaps them instead of waiting for each in turn. Coefficients
+    // and states are copied to locals, which nothing written to the frames can alias.
     template <size_t N>
     void runCascade (BiquadPair* const* pairs, LaneBlock& block) noexcept
     {
-        __m128 s1[N], s2[N];
+        BiquadLanes sections[N];
         for (size_t n = 0; n < N; ++n)
-        {
-            s1[n] = pairs[n]->z1.load();
-            s2[n] = pairs[n]->z2.load();
-        }
+            sections[n] = BiquadLanes::of (*pairs[n]);
 
         for (int i = 0; i < block.numFrames; ++i)
         {
             __m128 x = block.get (i);
-            for (size_t n = 0; n < N; ++n)
-                x = pairs[n]->step (x, s1[n], s2[n]);
+            for (auto& section : sections)
+                x = section.step (x);
             block.set (i, x);
         }
 
         for (size_t n = 0; n < N; ++n)
         {
-            pairs[n]->z1.store (s1[n]);
-            pairs[n]->z2.store (s2[n]);
+            pairs[n]->z1.store (sections[n].z1);
+            pairs[n]->z2.store (sections[n].z2);
         }
     }
 } // namespace detail

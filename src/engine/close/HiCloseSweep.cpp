@@ -1,5 +1,6 @@
 #include "HiCloseSweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vortane
@@ -40,15 +41,28 @@ void HiCloseSweep::process (cdl::LaneBlock& frames, std::uint64_t hits, int firs
     for (int k = 0; k < 4; ++k)
         s[k] = sweepState[k].load();
 
-    for (int i = 0; i < frames.numFrames; ++i)
+    float mix[cdl::LaneBlock::kMaxFrames];
+    for (int begin = 0; begin < frames.numFrames;)
     {
-        if ((hits >> i) & 1u)
-            sinceHit = 0;
-        step (firstIndex + i);
+        // The cutoff moves only at every 16th sample of the block, so the frames up to the
+        // next such sample share one set of coefficients.
+        const int end = std::min (frames.numFrames, begin + 16 - ((firstIndex + begin) & 15));
+        for (int i = begin; i < end; ++i)
+        {
+            if ((hits >> i) & 1u)
+                sinceHit = 0;
+            step (firstIndex + i);
+            mix[i] = sweepMix;
+        }
 
-        const __m128 v = frames.get (i);
-        const __m128 lp = outer.run (s[2], s[3], inner.run (s[0], s[1], v));
-        frames.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix))));
+        const StageLanes innerLanes (inner), outerLanes (outer);
+        for (int i = begin; i < end; ++i)
+        {
+            const __m128 v = frames.get (i);
+            const __m128 lp = outerLanes.run (s[2], s[3], innerLanes.run (s[0], s[1], v));
+            frames.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (mix[i]))));
+        }
+        begin = end;
     }
 
     for (int k = 0; k < 4; ++k)

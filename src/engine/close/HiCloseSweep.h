@@ -55,11 +55,24 @@ private:
             a2 = g * a1;
             a3 = g * a2;
         }
+    };
+
+    // A stage's coefficients in every lane, for a run of frames that shares them.
+    struct StageLanes
+    {
+        __m128 c1, c2, c3;
+
+        explicit StageLanes (const Stage& stage) noexcept
+            :
+            c1 (_mm_set1_ps (stage.a1)),
+            c2 (_mm_set1_ps (stage.a2)), c3 (_mm_set1_ps (stage.a3))
+        {
+        }
 
         // Both channels at once, in the lanes of x and the states.
         __m128 run (__m128& s1, __m128& s2, __m128 x) const noexcept
         {
-            const __m128 c1 = _mm_set1_ps (a1), c2 = _mm_set1_ps (a2), c3 = _mm_set1_ps (a3), two = _mm_set1_ps (2.0f);
+            const __m128 two = _mm_set1_ps (2.0f);
             const __m128 y3 = _mm_sub_ps (x, s2);
             const __m128 y1 = _mm_add_ps (_mm_mul_ps (c1, s1), _mm_mul_ps (c2, y3));
             const __m128 y2 = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (c3, y3));

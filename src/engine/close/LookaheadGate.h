@@ -63,24 +63,39 @@ public:
         return gain;
     }
 
-    /** Writes channel k's input into its line and returns the sample that plug-in bypass
-        outputs: the delayed one while the gate is on. */
-    float delay (int k, float x) noexcept
+    /** Writes count samples of each input channel into its line and gives in delayed what
+        plug-in bypass outputs: the sample one look-ahead earlier while the gate is on, the
+        input itself while it is off. */
+    template <int C>
+    void delay (const float* const* input, int count, float* const* delayed) noexcept
     {
         if (lookaheadSamples == 0)
-            return x;
+        {
+            for (int k = 0; k < C; ++k)
+                std::copy (input[k], input[k] + count, delayed[k]);
+            return;
+        }
 
-        float& slot = lines[k][gateDelayIndex];
-        const float delayed = gateOn ? slot : x;
-        slot = x;
-        return delayed;
-    }
-
-    /** After both channels of a sample. */
-    void advance() noexcept
-    {
-        if (++gateDelayIndex >= lookaheadSamples)
-            gateDelayIndex = 0;
+        // The line is a ring: a run ends where the ring wraps or the frames end.
+        int index = gateDelayIndex;
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min (count - done, lookaheadSamples - index);
+            for (int k = 0; k < C; ++k)
+            {
+                float* line = lines[k] + index;
+                const float* in = input[k] + done;
+                float* out = delayed[k] + done;
+                for (int j = 0; j < n; ++j)
+                {
+                    out[j] = gateOn ? line[j] : in[j];
+                    line[j] = in[j];
+                }
+            }
+            done += n;
+            index = index + n == lookaheadSamples ? 0 : index + n;
+        }
+        gateDelayIndex = index;
     }
 
     /** The block's gate gain reduction in dB: 0 while the gain stayed 1, at most 100. */
