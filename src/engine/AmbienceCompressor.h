@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../cdl/dsp/DspMath.h"
+#include "../cdl/dsp/FastDecibels.h"
 #include "AmbienceSettings.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ public:
         // Below the knee the reduction is 0 whatever the exact level, so the logarithm is
         // only taken near or above it.
         const float level = detectorLevel + 1e-9f;
-        const float target = level < kneeStartLevel ? 0.0f : kneeGainReduction (cdl::gainToDb (level) - threshold, slope, knee);
+        const float target = level < kneeStartLevel ? 0.0f : kneeGainReduction (cdl::fastGainToDb (level) - threshold, slope, knee);
         gainReduction = cdl::smooth (gainReduction, target, target > gainReduction ? attack : release);
         blockMax = std::max (blockMax, gainReduction);
 
@@ -51,11 +52,11 @@ public:
         if (autoMakeup && autoHeld != automaticMakeupHeld)
         {
             automaticMakeupHeld = autoHeld;
-            automaticMakeupGain = cdl::dbToGain (automaticMakeupDb());
+            automaticMakeupGain = cdl::fastDbToGain (automaticMakeupDb());
         }
         makeupGain = cdl::smooth (makeupGain, autoMakeup ? automaticMakeupGain : manualMakeup, makeupSmoothing);
 
-        return gainReduction == 0.0f ? 1.0f : cdl::dbToGain (-gainReduction);
+        return gainReduction == 0.0f ? 1.0f : cdl::fastDbToGain (-gainReduction);
     }
 
     float makeup() const noexcept { return makeupGain; }
@@ -79,8 +80,9 @@ private:
     bool autoMakeup = false;
     float kneeStartLevel = 0.0f; // linear, a detector level below it is under the knee
 
-    // The automatic makeup gain of the held reduction it was computed for; the hold changes
-    // rarely, the power of ten is costly. A held value below 0 never occurs, so -1 forces it.
+    // The automatic makeup gain of the held reduction it was computed for: the hold rests
+    // while nothing is compressed, and the power of ten is skipped then. A held value below 0
+    // never occurs, so -1 forces it.
     float automaticMakeupHeld = -1.0f;
     float automaticMakeupGain = 1.0f;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../../cdl/dsp/DspMath.h"
+#include "../../cdl/dsp/FastDecibels.h"
 #include "../CloseSettings.h"
 #include "../HeldMeter.h"
 #include "ChannelPeak.h"
@@ -31,7 +32,7 @@ public:
         float gr = 0.0f;
         if (peak >= kneeStartLevel)
         {
-            const float level = cdl::gainToDb (peak) - threshold;
+            const float level = cdl::fastGainToDb (peak) - threshold;
             if (level > 3.0f)
                 gr = slope * level;
             else if (level > -3.0f)
@@ -43,7 +44,7 @@ public:
         if (bodyAmount <= 0.0005f)
             return 0.0f;
 
-        const float gain = cdl::dbToGain (makeup - bodyGr);
+        const float gain = cdl::fastDbToGain (makeup - bodyGr);
         float added = 0.0f;
         for (int k = 0; k < C; ++k)
         {

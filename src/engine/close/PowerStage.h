@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../../cdl/dsp/DspMath.h"
+#include "../../cdl/dsp/FastDecibels.h"
 #include "../CloseSettings.h"
 #include "ChannelPeak.h"
 
@@ -58,7 +59,7 @@ public:
 private:
     bool active() const noexcept { return powerAmount > 0.0005f; }
 
-    static float overKnee (float env) noexcept { return cdl::gainToDb (env + 1e-9f) + 36.0f; }
+    static float overKnee (float env) noexcept { return cdl::fastGainToDb (env + 1e-9f) + 36.0f; }
 
     // +14 dB below -36 dB of normalised level, 0.875 dB less per dB above it.
     static float gainDb (float env) noexcept
@@ -70,7 +71,7 @@ private:
     // The gain of gainDb, whose power of ten is skipped below the knee, where it is fixed.
     float gainOf (float env) const noexcept
     {
-        return env + 1e-9f < kneeLevel ? belowKneeGain : cdl::dbToGain (gainDb (env));
+        return env + 1e-9f < kneeLevel ? belowKneeGain : cdl::fastDbToGain (gainDb (env));
     }
 
     float powerAmount = 0.0f;
@@ -88,6 +89,6 @@ private:
 
     // Constants of the curve.
     float kneeLevel = cdl::gainSafelyBelowDb (-36.0f);
-    float belowKneeGain = cdl::dbToGain (14.0f);
+    float belowKneeGain = cdl::fastDbToGain (14.0f);
 };
 } // namespace vortane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../../cdl/dsp/DspMath.h"
+#include "../../cdl/dsp/FastDecibels.h"
 #include "../CloseSettings.h"
 #include "ChannelPeak.h"
 
@@ -34,9 +35,9 @@ public:
         if (fast < slow * startRatio)
             return;
 
-        const float excess = cdl::gainToDb (fast) - cdl::gainToDb (slow);
+        const float excess = cdl::fastGainToDb (fast) - cdl::fastGainToDb (slow);
         const float t = std::clamp ((excess - 3.0f) / 7.0f, 0.0f, 1.0f);
-        const float gain = cdl::dbToGain (t * amountDb);
+        const float gain = cdl::fastDbToGain (t * amountDb);
         for (int k = 0; k < C; ++k)
             u[k] *= gain;
     }
