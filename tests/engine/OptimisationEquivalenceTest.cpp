@@ -1,5 +1,6 @@
-// The stages skip a logarithm or a power of ten where the value cannot change the result; these
-// tests hold the skipped forms to the straightforward formulas, sample for sample.
+// The stages skip a logarithm or a power of ten where the value cannot change the result and take
+// the fast decibel forms elsewhere; these tests hold them to the straightforward formulas, sample
+// for sample.
 #include "cdl/dsp/DspMath.h"
 #include "engine/AmbienceCompressor.h"
 #include "engine/AmbienceRatios.h"
@@ -22,7 +23,7 @@ TEST (OptimisationEquivalence, LevelsBelowTheSafeLevelAreBelowTheirDecibelsWithM
     }
 }
 
-TEST (OptimisationEquivalence, AmbienceCompressorMatchesTheStraightforwardCurveExactly)
+TEST (OptimisationEquivalence, AmbienceCompressorFollowsTheStraightforwardCurveToFloatRounding)
 {
     // A level sweep across the knee, bursts and silence, so that the reduction, the held
     // reduction and the automatic makeup all move, rest and fall back to 0.
@@ -77,8 +78,9 @@ TEST (OptimisationEquivalence, AmbienceCompressorMatchesTheStraightforwardCurveE
             const float makeupTarget = c.autoMakeup ? cdl::dbToGain (std::min (0.7f * held, 20.0f)) : cdl::dbToGain (s.makeup);
             makeup = cdl::smooth (makeup, makeupTarget, makeupSmoothing);
 
-            ASSERT_EQ (compressor.process (level), cdl::dbToGain (-gr)) << c.name << ", sample " << i;
-            ASSERT_EQ (compressor.makeup(), makeup) << c.name << ", sample " << i;
+            const float gain = cdl::dbToGain (-gr);
+            ASSERT_NEAR (compressor.process (level), gain, 1e-5f * gain) << c.name << ", sample " << i;
+            ASSERT_NEAR (compressor.makeup(), makeup, 1e-5f * makeup) << c.name << ", sample " << i;
         }
     }
 }
