@@ -82,20 +82,44 @@ inline double textbookBiquadNsPerFrame()
     return cost;
 }
 
-/** Times the benchmark's loop body, one block of kBlockSize stereo frames per iteration, and
-    reports its cost per frame in biquad sections. */
+/** Times the benchmark's loop body, one block of kBlockSize stereo frames per iteration, in
+    batches of blocks, and reports the fastest batch's cost per frame in biquad sections: as
+    for the yardstick, a machine shared with other work only ever adds time, so the fastest
+    run is the one that measures the code. */
 template <typename ProcessOneBlock>
 void runInSections (benchmark::State& state, ProcessOneBlock&& processOneBlock)
 {
-    const double baseline = textbookBiquadNsPerFrame();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        processOneBlock();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlocksPerBatch = 32;
 
-    const double nsPerFrame = elapsed.count() / ((double) state.iterations() * kBlockSize);
-    state.counters["ns_per_frame"] = nsPerFrame;
-    state.counters["biquad_sections"] = nsPerFrame / baseline;
+    const double baseline = textbookBiquadNsPerFrame();
+    const auto start = Clock::now();
+    auto batchStart = start;
+    int blocksInBatch = 0;
+    double best = 0.0;
+
+    for (auto _ : state)
+    {
+        processOneBlock();
+        if (++blocksInBatch == kBlocksPerBatch)
+        {
+            const auto now = Clock::now();
+            const std::chrono::duration<double, std::nano> batch = now - batchStart;
+            const double nsPerFrame = batch.count() / (kBlocksPerBatch * kBlockSize);
+            best = best > 0.0 ? std::min (best, nsPerFrame) : nsPerFrame;
+            batchStart = now;
+            blocksInBatch = 0;
+        }
+    }
+
+    if (best == 0.0) // fewer blocks than one batch: the whole run is the only measurement
+    {
+        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+        best = elapsed.count() / ((double) state.iterations() * kBlockSize);
+    }
+
+    state.counters["ns_per_frame"] = best;
+    state.counters["biquad_sections"] = best / baseline;
 }
 
 /** Runs processBlock (channels) on successive blocks of the stereo test signal, each copied

@@ -62,25 +62,10 @@ void AmbienceChain::runFrames (float* const* channels, int count, const Ambience
     filters.highPass (signal);
 
     // Room's detector hears the input peak; Overhead's hears the previous output (feedback).
-    const bool room = settings.isRoom();
-    for (int i = 0; i < count; ++i)
-    {
-        float* h = signal.frames[i];
-        const float loudest = std::max (std::abs (h[0]), std::abs (h[1]));
-        peak = std::max (peak, loudest);
-        context.learn.record (loudest);
-
-        const float feedbackLevel = C > 1 ? std::max (std::abs (compFeedback[0]), std::abs (compFeedback[1]))
-                                          : std::abs (compFeedback[0]);
-        const float gain = compressor.process (room ? loudest : feedbackLevel);
-        const float makeup = compressor.makeup();
-
-        for (int k = 0; k < C; ++k)
-        {
-            compFeedback[k] = h[k] * gain;
-            h[k] = compFeedback[k] * makeup;
-        }
-    }
+    if (settings.isRoom())
+        compress<C, true> (signal, context, peak);
+    else
+        compress<C, false> (signal, context, peak);
 
     filters.tone (signal);
     context.freeEq.process (signal);
@@ -95,5 +80,35 @@ void AmbienceChain::runFrames (float* const* channels, int count, const Ambience
         for (int k = 0; k < C; ++k)
             channels[k][i] = bypass ? channels[k][i] : signal.frames[i][k] * outGain;
     }
+}
+
+template <int C, bool Room>
+void AmbienceChain::compress (cdl::LaneBlock& signal, ChainContext& context, float& peak) noexcept
+{
+    // The feedback stays in locals for the run: nothing the loop writes can alias them.
+    float feedback[2] { compFeedback[0], compFeedback[1] };
+
+    for (int i = 0; i < signal.numFrames; ++i)
+    {
+        float* h = signal.frames[i];
+        const float loudest = std::max (std::abs (h[0]), std::abs (h[1]));
+        peak = std::max (peak, loudest);
+        context.learn.record (loudest);
+
+        float level = loudest;
+        if constexpr (! Room)
+            level = C > 1 ? std::max (std::abs (feedback[0]), std::abs (feedback[1])) : std::abs (feedback[0]);
+
+        const float gain = compressor.process (level);
+        const float makeup = compressor.makeup();
+        for (int k = 0; k < C; ++k)
+        {
+            feedback[k] = h[k] * gain;
+            h[k] = feedback[k] * makeup;
+        }
+    }
+
+    compFeedback[0] = feedback[0];
+    compFeedback[1] = feedback[1];
 }
 } // namespace vortane

@@ -28,6 +28,10 @@ private:
     template <int C>
     void runFrames (float* const* channels, int count, const AmbienceSettings&, ChainContext&, float& peak) noexcept;
 
+    // The compressor over the high-passed frames of a run, with makeup.
+    template <int C, bool Room>
+    void compress (cdl::LaneBlock& signal, ChainContext&, float& peak) noexcept;
+
     double sampleRate = 48000.0;
     float outSmoothing = 0.0f;
 

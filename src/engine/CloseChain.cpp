@@ -1,7 +1,6 @@
 #include "CloseChain.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace vortane
@@ -66,13 +65,11 @@ void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, Ch
 template <int C>
 void CloseChain::runFrames (float* const* channels, int count, int firstIndex, int scopeStart, const CloseSettings& settings, ChainContext& context) noexcept
 {
-    static_assert (cdl::LaneBlock::kMaxFrames <= 64, "one bit per frame marks the hits");
-
-    // Each stage runs over all frames before the next one starts; every frame still goes
+    // Each pass runs over all frames before the next one starts; every frame still goes
     // through the stages in the chain's order, so the result is that of a sample-by-sample loop.
-    cdl::LaneBlock signal, tap, bands;
-    signal.numFrames = tap.numFrames = bands.numFrames = count;
-    float mono[cdl::LaneBlock::kMaxFrames], gateGain[cdl::LaneBlock::kMaxFrames];
+    cdl::LaneBlock signal, bands;
+    signal.numFrames = bands.numFrames = count;
+    float mono[cdl::LaneBlock::kMaxFrames];
     float delayed[2][cdl::LaneBlock::kMaxFrames] {};
     float* const delayedChannels[2] { delayed[0], delayed[1] };
     float bodyAdded[cdl::LaneBlock::kMaxFrames], powerAdded[cdl::LaneBlock::kMaxFrames];
@@ -87,27 +84,21 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         bands.set (i, m, m);
     }
     detector.filterBands (bands);
-
-    // The gate opens in the very sample in which a hit is accepted.
-    std::uint64_t hits = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (detector.step (mono[i], bands.frames[i][0], bands.frames[i][1], context.published))
-        {
-            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
-            hits |= std::uint64_t { 1 } << i;
-        }
-        gateGain[i] = gate.step (detector.envelope());
-    }
-
     gate.delay<C> (channels, count, delayedChannels);
-    for (int i = 0; i < count; ++i)
-        signal.set (i, delayed[0][i] * gateGain[i], delayed[1][i] * gateGain[i]);
 
-    sweep.process (signal, hits, firstIndex);
-    tone.cleanBodySub (signal, tap);
-    for (int i = 0; i < count; ++i)
-        bodyAdded[i] = bodyParallel.process<C> (signal.frames[i], tap.frames[i]);
+    // The detector and the gate run inside the sweep's pass; the gate opens in the very sample
+    // in which a hit is accepted.
+    sweep.process (signal, firstIndex, [&] (int i, bool& hit)
+                   {
+        hit = detector.step (mono[i], bands.frames[i][0], bands.frames[i][1], context.published);
+        if (hit)
+            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
+        const __m128 gain = _mm_set1_ps (gate.step (detector.envelope()));
+        return _mm_mul_ps (_mm_setr_ps (delayed[0][i], delayed[1][i], 0.0f, 0.0f), gain); });
+
+    tone.clean (signal);
+    tone.bodySub (signal, [&] (int i, const float* tap)
+                  { bodyAdded[i] = bodyParallel.process<C> (signal.frames[i], tap); });
     tone.attackAir (signal);
     context.freeEq.process (signal);
     for (int i = 0; i < count; ++i)

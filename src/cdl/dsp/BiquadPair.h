@@ -57,6 +57,13 @@ struct BiquadLanes
         return { p.b0.load(), p.b1.load(), p.b2.load(), p.a1.load(), p.a2.load(), p.z1.load(), p.z2.load() };
     }
 
+    /** Hands the states back to the pair they were taken from. */
+    void storeStates (BiquadPair& p) const noexcept
+    {
+        p.z1.store (z1);
+        p.z2.store (z2);
+    }
+
     /** Lanes 0 and 1 of x through their sections; the other lanes carry no meaning. */
     __m128 step (__m128 x) noexcept
     {
@@ -88,10 +95,7 @@ namespace detail
         }
 
         for (size_t n = 0; n < N; ++n)
-        {
-            pairs[n]->z1.store (sections[n].z1);
-            pairs[n]->z2.store (sections[n].z2);
-        }
+            sections[n].storeStates (*pairs[n]);
     }
 } // namespace detail
 

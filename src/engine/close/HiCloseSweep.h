@@ -8,7 +8,7 @@
 #include "../../cdl/dsp/DspMath.h"
 #include "../CloseSettings.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <xmmintrin.h>
 
 namespace vortane
@@ -21,13 +21,53 @@ public:
     /** Per-block delay, length and cutoff range. */
     void begin (const CloseSettings&) noexcept;
 
-    /** Both channels of the gated frames (channel k in lane k), low-passed by the current
-        share. Bit i of hits marks a hit accepted in frame i, which restarts the sweep there;
-        firstIndex is the block position of frame 0. */
-    void process (cdl::LaneBlock& frames, std::uint64_t hits, int firstIndex) noexcept;
+    /** Fills out with the sweep's output, taking each gated frame (channel k in lane k) from
+        source (i, hit), which sets hit when a hit was accepted in frame i: the sweep restarts
+        there. firstIndex is the block position of frame 0. Frames are taken one at a time, so
+        that the caller's work for each frame overlaps with the filter. */
+    template <typename Source>
+    void process (cdl::LaneBlock& out, int firstIndex, Source&& source) noexcept
+    {
+        __m128 s[4];
+        for (int k = 0; k < 4; ++k)
+            s[k] = sweepState[k].load();
+
+        for (int begin = 0; begin < out.numFrames;)
+        {
+            // The cutoff moves only at every 16th sample of the block, so the frames up to the
+            // next such sample share one set of coefficients.
+            const int end = std::min (out.numFrames, begin + 16 - ((firstIndex + begin) & 15));
+            __m128 v = next (source, begin, firstIndex);
+            const StageLanes innerLanes (inner), outerLanes (outer);
+            for (int i = begin;;)
+            {
+                const __m128 lp = outerLanes.run (s[2], s[3], innerLanes.run (s[0], s[1], v));
+                out.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix))));
+                if (++i == end)
+                    break;
+                v = next (source, i, firstIndex);
+            }
+            begin = end;
+        }
+
+        for (int k = 0; k < 4; ++k)
+            sweepState[k].store (s[k]);
+    }
 
 private:
     static constexpr int kSinceHitLimit = 1 << 29;
+
+    // Frame i of the run from source, and the sweep's step for it.
+    template <typename Source>
+    __m128 next (Source& source, int i, int firstIndex) noexcept
+    {
+        bool hit = false;
+        const __m128 v = source (i, hit);
+        if (hit)
+            sinceHit = 0;
+        step (firstIndex + i);
+        return v;
+    }
 
     // Once per sample before the channels; i counts the samples of the block from 0.
     void step (int i) noexcept
@@ -35,12 +75,12 @@ private:
         if (sinceHit < kSinceHitLimit)
             ++sinceHit;
 
-        const float t = std::clamp ((float) (sinceHit - delaySamples) / (float) lengthSamples, 0.0f, 1.0f);
-        sweepMix = cdl::smooth (sweepMix, sweepOn && t > 0.0f ? 1.0f : 0.0f, mixCoefficient);
+        // The sweep's position is above 0 exactly when the delay has passed.
+        sweepMix = cdl::smooth (sweepMix, sweepOn && sinceHit > delaySamples ? 1.0f : 0.0f, mixCoefficient);
 
         // The tangent is the costly part, so the cutoff moves in steps of 16 samples.
         if ((i & 15) == 0)
-            setCutoff (t);
+            setCutoff (std::clamp ((float) (sinceHit - delaySamples) / (float) lengthSamples, 0.0f, 1.0f));
     }
 
     // One topology-preserving state-variable low-pass stage with damping r.
@@ -87,6 +127,7 @@ private:
     int sinceHit = 1 << 30;
     float sweepMix = 0.0f;
     float sweepG = 1.0f;
+    float cutoffPosition = -1.0f;   // the position sweepG was computed for; -1 forces the next
     cdl::PackedLanes sweepState[4]; // inner s1, s2, outer s1, s2; channel k in lane k
     Stage inner { 1.8478f }, outer { 0.7654f };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vortane
 {
@@ -44,16 +43,10 @@ void ToneStages::design (const CloseDesign& d, double fs) noexcept
     airEq.setCoefficients (air, air);
 }
 
-void ToneStages::cleanBodySub (cdl::LaneBlock& frames, cdl::LaneBlock& tap) noexcept
+void ToneStages::clean (cdl::LaneBlock& frames) noexcept
 {
     if (cleanOn)
         cdl::processStages ({ &cleanEq }, frames);
-
-    tap.numFrames = frames.numFrames;
-    std::memcpy (tap.frames, frames.frames, sizeof (frames.frames[0]) * (size_t) frames.numFrames);
-    cdl::processStages ({ &bodyTap }, tap);
-
-    cdl::processStages ({ bodyOn ? &bodyEq : nullptr, subOn ? &subEq : nullptr }, frames);
 }
 
 void ToneStages::attackAir (cdl::LaneBlock& frames) noexcept
