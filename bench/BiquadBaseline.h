@@ -55,71 +55,81 @@ struct TextbookStereoBiquad
     }
 };
 
-/** Nanoseconds per stereo frame of the textbook section: the best of several timed runs. */
+/** The fastest of successive batches of blocks, in nanoseconds per stereo frame: a machine
+    shared with other work only ever adds time, so the fastest batch is the one that measures
+    the code. */
+class FastestBatch
+{
+public:
+    /** After each block. */
+    void blockDone() noexcept
+    {
+        if (++blocksInBatch < kBlocksPerBatch)
+            return;
+
+        const auto now = Clock::now();
+        const std::chrono::duration<double, std::nano> batch = now - batchStart;
+        const double nsPerFrame = batch.count() / (kBlocksPerBatch * kBlockSize);
+        best = best > 0.0 ? std::min (best, nsPerFrame) : nsPerFrame;
+        batchStart = now;
+        blocksInBatch = 0;
+    }
+
+    /** The fastest batch; 0 before the first batch ends. */
+    double nsPerFrame() const noexcept { return best; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kBlocksPerBatch = 32;
+
+    Clock::time_point batchStart = Clock::now();
+    int blocksInBatch = 0;
+    double best = 0.0;
+};
+
+/** Nanoseconds per stereo frame of the textbook section, timed like the benchmarks for a fifth
+    of a second just before each one, so that both run on the machine in the same state. */
 inline double textbookBiquadNsPerFrame()
 {
-    static const double cost = []
-    {
-        TextbookStereoBiquad biquad;
-        auto left = testSignal (kBlockSize, 0), right = testSignal (kBlockSize, 1);
-        float* channels[] { left.data(), right.data() };
-        const int blocks = 2000;
-        double best = 1e30;
+    TextbookStereoBiquad biquad;
+    auto left = testSignal (kBlockSize, 0), right = testSignal (kBlockSize, 1);
+    float* channels[] { left.data(), right.data() };
+    FastestBatch timer;
 
-        for (int run = 0; run < 7; ++run)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            for (int b = 0; b < blocks; ++b)
-            {
-                biquad.process (channels, kBlockSize);
-                benchmark::ClobberMemory();
-            }
-            const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-            best = std::min (best, elapsed.count() / (blocks * kBlockSize));
-        }
-        return best;
-    }();
-    return cost;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        biquad.process (channels, kBlockSize);
+        benchmark::ClobberMemory();
+        timer.blockDone();
+    }
+    return timer.nsPerFrame();
 }
 
-/** Times the benchmark's loop body, one block of kBlockSize stereo frames per iteration, in
-    batches of blocks, and reports the fastest batch's cost per frame in biquad sections: as
-    for the yardstick, a machine shared with other work only ever adds time, so the fastest
-    run is the one that measures the code. */
+/** Times the benchmark's loop body, one block of kBlockSize stereo frames per iteration, and
+    reports its fastest batch's cost per frame in biquad sections. */
 template <typename ProcessOneBlock>
 void runInSections (benchmark::State& state, ProcessOneBlock&& processOneBlock)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBlocksPerBatch = 32;
-
     const double baseline = textbookBiquadNsPerFrame();
-    const auto start = Clock::now();
-    auto batchStart = start;
-    int blocksInBatch = 0;
-    double best = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    FastestBatch timer;
 
     for (auto _ : state)
     {
         processOneBlock();
-        if (++blocksInBatch == kBlocksPerBatch)
-        {
-            const auto now = Clock::now();
-            const std::chrono::duration<double, std::nano> batch = now - batchStart;
-            const double nsPerFrame = batch.count() / (kBlocksPerBatch * kBlockSize);
-            best = best > 0.0 ? std::min (best, nsPerFrame) : nsPerFrame;
-            batchStart = now;
-            blocksInBatch = 0;
-        }
+        timer.blockDone();
     }
 
-    if (best == 0.0) // fewer blocks than one batch: the whole run is the only measurement
+    double nsPerFrame = timer.nsPerFrame();
+    if (nsPerFrame == 0.0) // fewer blocks than one batch: the whole run is the only measurement
     {
-        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-        best = elapsed.count() / ((double) state.iterations() * kBlockSize);
+        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        nsPerFrame = elapsed.count() / ((double) state.iterations() * kBlockSize);
     }
 
-    state.counters["ns_per_frame"] = best;
-    state.counters["biquad_sections"] = best / baseline;
+    state.counters["ns_per_frame"] = nsPerFrame;
+    state.counters["biquad_sections"] = nsPerFrame / baseline;
 }
 
 /** Runs processBlock (channels) on successive blocks of the stereo test signal, each copied

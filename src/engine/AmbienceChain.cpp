@@ -73,34 +73,42 @@ void AmbienceChain::runFrames (float* const* channels, int count, const Ambience
 
     const bool bypass = settings.bypass;
     const float outTarget = cdl::dbToGainOrZero (settings.out);
-    float& outGain = context.outGain;
+    float outGain = context.outGain; // a local: the output writes cannot alias it
     for (int i = 0; i < count; ++i)
     {
         outGain = cdl::smooth (outGain, outTarget, outSmoothing);
         for (int k = 0; k < C; ++k)
             channels[k][i] = bypass ? channels[k][i] : signal.frames[i][k] * outGain;
     }
+    context.outGain = outGain;
 }
 
 template <int C, bool Room>
 void AmbienceChain::compress (cdl::LaneBlock& signal, ChainContext& context, float& peak) noexcept
 {
-    // The feedback stays in locals for the run: nothing the loop writes can alias them.
-    float feedback[2] { compFeedback[0], compFeedback[1] };
-
+    // The levels are taken first, so that the compressor's loop writes nothing but locals and
+    // the frames: its state then stays in registers.
+    float loudest[cdl::LaneBlock::kMaxFrames];
+    float runPeak = peak;
     for (int i = 0; i < signal.numFrames; ++i)
     {
-        float* h = signal.frames[i];
-        const float loudest = std::max (std::abs (h[0]), std::abs (h[1]));
-        peak = std::max (peak, loudest);
-        context.learn.record (loudest);
+        const float* h = signal.frames[i];
+        loudest[i] = std::max (std::abs (h[0]), std::abs (h[1]));
+        runPeak = std::max (runPeak, loudest[i]);
+        context.learn.record (loudest[i]);
+    }
+    peak = runPeak;
 
-        float level = loudest;
+    float feedback[2] { compFeedback[0], compFeedback[1] };
+    for (int i = 0; i < signal.numFrames; ++i)
+    {
+        float level = loudest[i];
         if constexpr (! Room)
             level = C > 1 ? std::max (std::abs (feedback[0]), std::abs (feedback[1])) : std::abs (feedback[0]);
 
         const float gain = compressor.process (level);
         const float makeup = compressor.makeup();
+        float* h = signal.frames[i];
         for (int k = 0; k < C; ++k)
         {
             feedback[k] = h[k] * gain;

@@ -110,7 +110,7 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
     const bool bypass = settings.bypass;
     const float outTarget = cdl::dbToGainOrZero (settings.out);
     const float polarity = settings.invert ? -1.0f : 1.0f;
-    float& outGain = context.outGain;
+    float outGain = context.outGain; // a local: the output writes cannot alias it
 
     for (int i = 0; i < count; ++i)
     {
@@ -124,5 +124,6 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         for (int k = 0; k < C; ++k)
             channels[k][i] = bypass ? delayed[k][i] : polarity * (signal.frames[i][k] * outGain);
     }
+    context.outGain = outGain;
 }
 } // namespace vortane

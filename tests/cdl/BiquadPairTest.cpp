@@ -7,7 +7,7 @@
 
 TEST (BiquadPair, EachLaneGivesExactlyWhatItsSectionGives)
 {
-    // Cascades of 1 to 6 different sections per lane (one pass of four plus the rest), fed
+    // Cascades of 1 to 6 different sections per lane (passes of three and the rest), fed
     // different signals in runs of varying length and redesigned midway with the states kept:
     // every lane must stay bit-identical to the scalar sections.
     for (int count = 1; count <= 6; ++count)

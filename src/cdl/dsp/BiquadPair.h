@@ -99,17 +99,17 @@ namespace detail
     }
 } // namespace detail
 
-/** Every frame of block through *pairs[0] .. *pairs[count - 1] in order. */
+/** Every frame of block through *pairs[0] .. *pairs[count - 1] in order. Three sections share
+    a pass: enough for their recurrences to overlap, few enough that little of their state
+    leaves the registers (more spill to the stack, whose traffic then collides with the
+    frames' at some stack addresses and makes the cost depend on where the stack lies). */
 inline void processCascade (BiquadPair* const* pairs, int count, LaneBlock& block) noexcept
 {
-    for (; count >= 4; count -= 4, pairs += 4)
-        detail::runCascade<4> (pairs, block);
+    for (; count >= 3; count -= 3, pairs += 3)
+        detail::runCascade<3> (pairs, block);
 
     switch (count)
     {
-        case 3:
-            detail::runCascade<3> (pairs, block);
-            break;
         case 2:
             detail::runCascade<2> (pairs, block);
             break;
@@ -125,7 +125,7 @@ inline void processCascade (BiquadPair* const* pairs, int count, LaneBlock& bloc
     are switched off). */
 inline void processStages (std::initializer_list<BiquadPair*> stages, LaneBlock& block) noexcept
 {
-    BiquadPair* on[4];
+    BiquadPair* on[3];
     int count = 0;
     for (auto* stage : stages)
     {
@@ -133,7 +133,7 @@ inline void processStages (std::initializer_list<BiquadPair*> stages, LaneBlock&
             continue;
 
         on[count++] = stage;
-        if (count == 4)
+        if (count == 3)
         {
             processCascade (on, count, block);
             count = 0;

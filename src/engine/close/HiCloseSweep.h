@@ -69,7 +69,7 @@ private:
         return v;
     }
 
-    // Once per sample before the channels; i counts the samples of the block from 0.
+    // Once per frame before its filtering; i counts the samples of the block from 0.
     void step (int i) noexcept
     {
         if (sinceHit < kSinceHitLimit)

@@ -1,6 +1,7 @@
 // The equalisers of the close-microphone chain: clean cut, body, sub, attack and air, and the
 // band-pass tap on the body frequency that feeds the body-parallel compressor. Both channels
-// share the coefficients and run side by side, channel k in lane k. Audio thread; reset runs in prepareToPlay.
+// share the coefficients and run side by side, channel k in lane k. Audio thread; reset runs
+// in prepareToPlay.
 #pragma once
 
 #include "../../cdl/dsp/BiquadPair.h"
