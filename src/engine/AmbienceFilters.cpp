@@ -22,28 +22,12 @@ namespace
         return std::min (0.45 * sampleRate, frequency);
     }
 
-    void designButterworth4 (cdl::BiquadPair (&sections)[2], bool highPass, double sampleRate, double frequency) noexcept
+    // Both channels of a pair share the two sections of one fourth-order design.
+    void setBothChannels (cdl::BiquadPair (&pairs)[2], const cdl::Biquad (&sections)[2]) noexcept
     {
-        for (int i = 0; i < 2; ++i)
-        {
-            cdl::Biquad s;
-            if (highPass)
-                cdl::section::highPass (s, sampleRate, frequency, cdl::section::kButterworth4Q[i]);
-            else
-                cdl::section::lowPass (s, sampleRate, frequency, cdl::section::kButterworth4Q[i]);
-            sections[i].setCoefficients (s, s);
-        }
+        for (int k = 0; k < 2; ++k)
+            pairs[k].setCoefficients (sections[k], sections[k]);
     }
-
-    // Both channels of a pair take one design.
-    template <typename Design>
-    void designBoth (cdl::BiquadPair& pair, Design&& designSection) noexcept
-    {
-        cdl::Biquad s;
-        designSection (s);
-        pair.setCoefficients (s, s);
-    }
-
 } // namespace
 
 static_assert (sizeof (AmbienceDesign) == 8 * sizeof (float), "the snapshot is compared bytewise");
@@ -69,14 +53,18 @@ bool AmbienceDesign::sameBytes (const AmbienceDesign& other) const noexcept
 void AmbienceFilters::design (const AmbienceDesign& d, double fs) noexcept
 {
     namespace section = cdl::section;
-    designButterworth4 (highPassSections, true, fs, d.hpf);
-    designButterworth4 (lowPassSections, false, fs, belowNyquist (d.lpf, fs));
-    designBoth (low, [&] (cdl::Biquad& s)
-                { section::lowShelf (s, fs, kLowShelfHz, d.eqLow); });
-    designBoth (mid, [&] (cdl::Biquad& s)
-                { section::peaking (s, fs, d.eqMidFreq, 1.0, d.eqMid); });
-    designBoth (high, [&] (cdl::Biquad& s)
-                { section::highShelf (s, fs, belowNyquist (kHighShelfHz, fs), d.eqHigh); });
+    cdl::Biquad highPass[2], lowPass[2], lowShelf, peak, highShelf;
+    section::butterworth4HighPass (highPass, fs, d.hpf);
+    section::butterworth4LowPass (lowPass, fs, belowNyquist (d.lpf, fs));
+    section::lowShelf (lowShelf, fs, kLowShelfHz, d.eqLow);
+    section::peaking (peak, fs, d.eqMidFreq, 1.0, d.eqMid);
+    section::highShelf (highShelf, fs, belowNyquist (kHighShelfHz, fs), d.eqHigh);
+
+    setBothChannels (highPassSections, highPass);
+    setBothChannels (lowPassSections, lowPass);
+    low.setCoefficients (lowShelf, lowShelf);
+    mid.setCoefficients (peak, peak);
+    high.setCoefficients (highShelf, highShelf);
 }
 
 void AmbienceFilters::reset() noexcept

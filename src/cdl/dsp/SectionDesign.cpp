@@ -8,6 +8,9 @@ namespace
 {
     constexpr double kPi = 3.14159265358979323846;
 
+    // Q of each section of a fourth-order Butterworth high- or low-pass.
+    constexpr double kButterworth4Q[2] { 0.5412, 1.3066 };
+
     struct Angle
     {
         double cs, sn;
@@ -88,5 +91,23 @@ void lowShelf (Biquad& s, double sampleRate, double frequency, double gainDb) no
 void highShelf (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
 {
     shelf (s, sampleRate, frequency, gainDb, -1.0);
+}
+
+void butterworth4HighPass (Biquad* sections, double sampleRate, double frequency) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+        highPass (sections[k], sampleRate, frequency, kButterworth4Q[k]);
+}
+
+void butterworth4LowPass (Biquad* sections, double sampleRate, double frequency) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+        lowPass (sections[k], sampleRate, frequency, kButterworth4Q[k]);
+}
+
+void butterworth4Band (Biquad* sections, double sampleRate, double lowHz, double highHz) noexcept
+{
+    butterworth4HighPass (sections, sampleRate, lowHz);
+    butterworth4LowPass (sections + 2, sampleRate, highHz);
 }
 } // namespace cdl::section

@@ -7,9 +7,6 @@
 
 namespace cdl::section
 {
-/** Q of each section of a fourth-order Butterworth high- or low-pass. */
-constexpr double kButterworth4Q[2] { 0.5412, 1.3066 };
-
 void highPass (Biquad&, double sampleRate, double frequency, double q) noexcept;
 void lowPass (Biquad&, double sampleRate, double frequency, double q) noexcept;
 /** Band-pass with a constant peak gain of 0 dB. */
@@ -18,6 +15,15 @@ void peaking (Biquad&, double sampleRate, double frequency, double q, double gai
 /** Shelves of slope 1. */
 void lowShelf (Biquad&, double sampleRate, double frequency, double gainDb) noexcept;
 void highShelf (Biquad&, double sampleRate, double frequency, double gainDb) noexcept;
+
+/** Fourth-order Butterworth high- and low-passes as two sections each, into sections[0] and
+    sections[1]. */
+void butterworth4HighPass (Biquad* sections, double sampleRate, double frequency) noexcept;
+void butterworth4LowPass (Biquad* sections, double sampleRate, double frequency) noexcept;
+
+/** A fourth-order Butterworth high-pass at lowHz followed by a fourth-order low-pass at
+    highHz, into sections[0 .. 3]. */
+void butterworth4Band (Biquad* sections, double sampleRate, double lowHz, double highHz) noexcept;
 
 /** Stores already normalised coefficients. */
 void store (Biquad&, double b0, double b1, double b2, double a1, double a2) noexcept;

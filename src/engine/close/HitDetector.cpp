@@ -15,15 +15,6 @@ namespace
 
     // Only "at least 12" matters, so the count stops growing long before it could overflow.
     constexpr int kFramesSinceOnsetLimit = 1 << 20;
-
-    void designBand (cdl::Biquad* sections, double sampleRate, double highPassHz, double lowPassHz) noexcept
-    {
-        for (int k = 0; k < 2; ++k)
-        {
-            cdl::section::highPass (sections[k], sampleRate, highPassHz, cdl::section::kButterworth4Q[k]);
-            cdl::section::lowPass (sections[2 + k], sampleRate, lowPassHz, cdl::section::kButterworth4Q[k]);
-        }
-    }
 } // namespace
 
 void HitDetector::prepare (double sampleRate) noexcept
@@ -55,11 +46,11 @@ void HitDetector::design (const CloseDesign& d, double sampleRate) noexcept
 
     cdl::Biquad bandA[4], bandB[4];
     if (drum == CloseSettings::kick)
-        designBand (bandA, sampleRate, 35.0, 1.2 * note);
+        cdl::section::butterworth4Band (bandA, sampleRate, 35.0, 1.2 * note);
     else
-        designBand (bandA, sampleRate, 0.9 * note, 1.1 * note * (double) d.bend);
+        cdl::section::butterworth4Band (bandA, sampleRate, 0.9 * note, 1.1 * note * (double) d.bend);
 
-    designBand (bandB, sampleRate, drum == CloseSettings::snare ? 60.0 : 30.0, 400.0);
+    cdl::section::butterworth4Band (bandB, sampleRate, drum == CloseSettings::snare ? 60.0 : 30.0, 400.0);
 
     for (int i = 0; i < 4; ++i)
         detector[i].setCoefficients (bandA[i], bandB[i]);

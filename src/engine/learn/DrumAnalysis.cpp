@@ -172,14 +172,7 @@ namespace
     {
         cdl::Biquad sections[4];
 
-        Band (double fs, double lo, double hi)
-        {
-            using namespace cdl::section;
-            highPass (sections[0], fs, lo, kButterworth4Q[0]);
-            highPass (sections[1], fs, lo, kButterworth4Q[1]);
-            lowPass (sections[2], fs, hi, kButterworth4Q[0]);
-            lowPass (sections[3], fs, hi, kButterworth4Q[1]);
-        }
+        Band (double fs, double lo, double hi) { cdl::section::butterworth4Band (sections, fs, lo, hi); }
     };
 
     std::vector<float> filtered (const float* x, int count, cdl::Biquad* sections, int numSections)
