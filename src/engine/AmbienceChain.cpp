@@ -29,16 +29,14 @@ void AmbienceChain::process (const BlockAudio& audio, const AmbienceSettings& se
     filters.configure (settings);
     compressor.configure (settings);
 
+    outTarget = cdl::dbToGainOrZero (settings.out);
     float peak = 0.0f;
-    for (int first = 0; first < audio.numSamples; first += cdl::LaneBlock::kMaxFrames)
-    {
-        float* const channels[2] { audio.channels[0] + first, audio.channels[audio.numChannels - 1] + first };
-        const int count = std::min (cdl::LaneBlock::kMaxFrames, audio.numSamples - first);
+    forEachRun (audio, [&] (float* const* channels, int count, int)
+                {
         if (audio.numChannels > 1)
             runFrames<2> (channels, count, settings, context, peak);
         else
-            runFrames<1> (channels, count, settings, context, peak);
-    }
+            runFrames<1> (channels, count, settings, context, peak); });
 
     auto& published = context.published;
     const bool bypass = settings.bypass;
@@ -72,7 +70,6 @@ void AmbienceChain::runFrames (float* const* channels, int count, const Ambience
     filters.lowPass (signal);
 
     const bool bypass = settings.bypass;
-    const float outTarget = cdl::dbToGainOrZero (settings.out);
     float outGain = context.outGain; // a local: the output writes cannot alias it
     for (int i = 0; i < count; ++i)
     {

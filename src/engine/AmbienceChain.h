@@ -34,6 +34,7 @@ private:
 
     double sampleRate = 48000.0;
     float outSmoothing = 0.0f;
+    float outTarget = 1.0f; // per block: where the output gain smoother heads
 
     AmbienceDesign designCache;
     AmbienceFilters filters;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "../cdl/dsp/FreeEq.h"
+#include "../cdl/dsp/LaneBlock.h"
 #include "../cdl/dsp/Scope.h"
 #include "LearnRecorder.h"
 #include "PublishedValues.h"
+
+#include <algorithm>
 
 namespace vortane
 {
@@ -24,4 +27,17 @@ struct BlockAudio
     int numChannels;
     int numSamples;
 };
+
+/** Calls run (channels, count, first) for each run of at most LaneBlock::kMaxFrames frames of
+    the block, in order: channels point at frame first of channels 0 and 1 (channel 0 twice in
+    mono). */
+template <typename Run>
+void forEachRun (const BlockAudio& audio, Run&& run)
+{
+    for (int first = 0; first < audio.numSamples; first += cdl::LaneBlock::kMaxFrames)
+    {
+        float* const channels[2] { audio.channels[0] + first, audio.channels[audio.numChannels - 1] + first };
+        run (channels, std::min (cdl::LaneBlock::kMaxFrames, audio.numSamples - first), first);
+    }
+}
 } // namespace vortane

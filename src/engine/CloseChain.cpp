@@ -1,6 +1,5 @@
 #include "CloseChain.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace vortane
@@ -30,6 +29,7 @@ void CloseChain::process (const BlockAudio& audio, const CloseSettings& settings
         tone.design (settings.design, sampleRate);
     }
 
+    outTarget = cdl::dbToGainOrZero (settings.out);
     detector.begin (settings);
     gate.begin (settings);
     sweep.begin (settings);
@@ -54,12 +54,8 @@ template <int C>
 void CloseChain::run (const BlockAudio& audio, const CloseSettings& settings, ChainContext& context) noexcept
 {
     const int start = context.scope.blockStart();
-    for (int first = 0; first < audio.numSamples; first += cdl::LaneBlock::kMaxFrames)
-    {
-        float* const channels[2] { audio.channels[0] + first, audio.channels[C - 1] + first };
-        const int count = std::min (cdl::LaneBlock::kMaxFrames, audio.numSamples - first);
-        runFrames<C> (channels, count, first, start + first, settings, context);
-    }
+    forEachRun (audio, [&] (float* const* channels, int count, int first)
+                { runFrames<C> (channels, count, first, start + first, settings, context); });
 }
 
 template <int C>
@@ -108,7 +104,6 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
     }
 
     const bool bypass = settings.bypass;
-    const float outTarget = cdl::dbToGainOrZero (settings.out);
     const float polarity = settings.invert ? -1.0f : 1.0f;
     float outGain = context.outGain; // a local: the output writes cannot alias it
 

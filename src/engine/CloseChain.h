@@ -59,5 +59,6 @@ private:
     AuditionFilter audition;
 
     float outSmoothing = 0.0f;
+    float outTarget = 1.0f; // per block: where the output gain smoother heads
 };
 } // namespace vortane
