@@ -36,7 +36,7 @@ struct CloseChainHarness
     {
         for (const auto& spec : parameterSpecs())
             values[spec.id] = spec.defaultValue;
-        raw.bindAll ([this] (const char* id)
+        raw.bind ([this] (const char* id)
                      { return &values.at (id); });
         freeEq.bind ([this] (const juce::String& id)
                      { return &values.at (id.toStdString()); });
