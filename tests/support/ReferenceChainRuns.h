@@ -7,7 +7,7 @@
 
 #include "engine/ambience/AmbienceChainRig.h"
 #include "support/CloseChainHarness.h"
-#include "support/DrumSignals.h"
+#include "support/Signals.h"
 
 #include <initializer_list>
 #include <utility>
