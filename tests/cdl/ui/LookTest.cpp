@@ -42,11 +42,6 @@ struct LookFixture : ::testing::Test
     juce::Component parent;
 };
 
-int brightness (juce::Colour c)
-{
-    return c.getRed() + c.getGreen() + c.getBlue();
-}
-
 const juce::Colour kOutlineProbe { 0xFFFF0000 }; // an outline colour nothing else uses
 } // namespace
 

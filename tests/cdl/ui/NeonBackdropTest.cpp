@@ -1,41 +1,14 @@
 #include "cdl/ui/NeonBackdrop.h"
 #include "cdl/ui/Palette.h"
 #include "support/Render.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 using namespace vortane::test;
 
 namespace
 {
-/** Sets or removes CDL_NEON for one scope and puts the old value back. */
-class ScopedNeonVariable
-{
-public:
-    explicit ScopedNeonVariable (const char* value)
-    {
-        if (const char* old = std::getenv ("CDL_NEON"))
-            saved = old;
-        set (value);
-    }
-    ~ScopedNeonVariable() { set (saved ? saved->c_str() : nullptr); }
-
-private:
-    static void set (const char* value)
-    {
-        if (value != nullptr)
-            setenv ("CDL_NEON", value, 1);
-        else
-            unsetenv ("CDL_NEON");
-    }
-
-    std::optional<std::string> saved;
-};
-
 juce::Image paintPage (cdl::NeonBackdrop* backdrop, int width, int height)
 {
     return renderDrawing (width, height, [&] (juce::Graphics& g)
@@ -43,11 +16,6 @@ juce::Image paintPage (cdl::NeonBackdrop* backdrop, int width, int height)
                               g.fillAll (cdl::kBg);
                               if (backdrop != nullptr)
                                   backdrop->paint (g, { 0, 0, width, height }); });
-}
-
-int brightness (juce::Colour c)
-{
-    return c.getRed() + c.getGreen() + c.getBlue();
 }
 
 int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
@@ -70,7 +38,7 @@ TEST (NeonBackdrop, RequestedWheneverTheVariableExists)
 
     for (const auto& c : cases)
     {
-        const ScopedNeonVariable variable (c.value);
+        const ScopedEnvironmentVariable variable ("CDL_NEON", c.value);
         EXPECT_EQ (cdl::neonBackdropRequested(), c.requested) << (c.value ? c.value : "(unset)");
     }
 }

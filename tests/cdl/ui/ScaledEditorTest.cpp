@@ -3,10 +3,10 @@
 #include "cdl/ui/WindowSizeFile.h"
 #include "support/MessageLoop.h"
 #include "support/Render.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace vortane::test;
@@ -27,19 +27,8 @@ struct SizedEditor : juce::AudioProcessorEditor
 class ScaledEditorTest : public ::testing::Test
 {
 protected:
-    ScaledEditorTest()
-    {
-        saved = std::getenv ("HOME");
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("home", "");
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScaledEditorTest() override
-    {
-        setenv ("HOME", saved.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
+    ScaledEditorTest() { home.createDirectory(); }
+    ~ScaledEditorTest() override { home.deleteRecursively(); }
 
     void storeText (const juce::String& text)
     {
@@ -63,8 +52,8 @@ protected:
         return nullptr;
     }
 
-    juce::String saved;
-    juce::File home;
+    const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("home", "");
+    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFullPathName().toRawUTF8() };
     juce::AudioProcessorGraph processor;
 };
 } // namespace
