@@ -22,8 +22,6 @@ public:
     /** Lays the wrapper out for the current scale. */
     void apply();
 
-    float getScale() const { return scale; }
-
     void paint (juce::Graphics&) override;
     void resized() override;
     void childBoundsChanged (juce::Component*) override;
