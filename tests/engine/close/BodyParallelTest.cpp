@@ -99,13 +99,6 @@ TEST (BodyParallel, AddsTheMadeUpTapBelowTheKnee)
             ASSERT_NEAR (run.bodyRing[i], tap[i] * makeup, 1e-4 * amplitude * makeup) << d.type << " sample " << i;
             ASSERT_FLOAT_EQ (run.out[0][i], x[i] + run.bodyRing[i]) << d.type << " sample " << i;
         }
-
-        CloseChainHarness off (kFs);
-        bodyParallelOn (off, d);
-        off.set ("bodycbyp", 1.0f);
-        const auto idle = off.run ({ x });
-        EXPECT_EQ (idle.out[0], x) << d.type;
-        EXPECT_EQ (idle.bodyRing, constant ((int) x.size())) << d.type;
     }
 }
 

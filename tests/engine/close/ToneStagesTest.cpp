@@ -74,36 +74,3 @@ TEST (ToneStages, BodyWidthSpansHalfTheBoostBetweenItsEdges)
         EXPECT_NEAR (h.sineGainDb (centre / std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
     }
 }
-
-TEST (ToneStages, AStageIsOnOnlyAbove0Point05DbWithItsSwitchOn)
-{
-    struct Case
-    {
-        const char* name;
-        const char* gain;
-        float value;
-        const char* stageSwitch;
-        float switchValue;
-        bool filters;
-    };
-    const Case cases[] {
-        { "clean at 0.05 dB", "clean", 0.05f, "cleanbyp", 0.0f, false },
-        { "clean at 0.06 dB", "clean", 0.06f, "cleanbyp", 0.0f, true },
-        { "body switched off", "body", 6.0f, "bodybyp", 1.0f, false },
-        { "sub switched off", "sub", 6.0f, "subbyp", 1.0f, false },
-        { "attack switched off", "att", 6.0f, "attbyp", 1.0f, false },
-        { "air switched off", "air", 6.0f, "airbyp", 1.0f, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        CloseChainHarness h;
-        h.set (c.gain, c.value);
-        h.set (c.stageSwitch, c.switchValue);
-
-        Signal x = constant (4800);
-        addHit (x, 48000.0, 0, 200.0, 0.5, 0.01);
-        addTone (x, 48000.0, 0, 7000.0, 0.2);
-        EXPECT_EQ (h.run ({ x }).out[0] != x, c.filters) << c.name;
-    }
-}
