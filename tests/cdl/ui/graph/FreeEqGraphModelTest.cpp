@@ -84,7 +84,7 @@ TEST_F (FreeEqGraphFixture, CurveEqualsTheEqualisersMeasuredResponse)
             processor->apvts, processor->scope, [&]
             { return currentRate; },
             "fq");
-        const int length = juce::nextPowerOfTwo ((int) (0.6 * rate));
+        const int length = juce::nextPowerOfTwo ((int) (0.25 * rate));
 
         for (const auto& c : cases)
         {

@@ -143,3 +143,31 @@ TEST_F (FreeEqGraphFixture, BypassDimsCurveAndRingsButNotSwitchedOffBands)
     const float curveY = geo.curveY (graph->curveDb (300.0));
     EXPECT_LT (brightness (dimmed, geo.x (300.0), curveY), brightness (lit, geo.x (300.0), curveY) - 0.2f);
 }
+
+TEST (GraphDrawing, ReadoutSitsAboveTheHandleBelowItNearTheTopAndInsideThePlot)
+{
+    struct Case
+    {
+        const char* name;
+        float width;
+        juce::Point<float> handle;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] {
+        { "above", 900, { 400, 150 }, { 250, 122, 300, 16 } },
+        { "below near the top", 900, { 400, 45 }, { 250, 57, 300, 16 } },
+        { "inside the right edge", 900, { 870, 150 }, { 576, 122, 300, 16 } },
+        { "from the plot's left in a narrow plot", 300, { 200, 150 }, { 46, 122, 300, 16 } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 1000, 250, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            cdl::graph::drawReadout (g, { c.width, 250.0f }, c.handle, juce::String::repeatedString ("M", 60));
+        }
+        const int total = brightPixels (image, image.getBounds());
+        EXPECT_GT (total, 500) << c.name;
+        EXPECT_EQ (brightPixels (image, c.expected), total) << c.name;
+    }
+}
