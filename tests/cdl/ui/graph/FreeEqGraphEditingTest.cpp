@@ -275,6 +275,28 @@ const EditingCase kCases[] {
           EXPECT_EQ (t.solo(), -1);
           EXPECT_EQ (t.activeCount(), 3) << "pill presses create nothing";
       } },
+    { "PillsAnswerOnlyWhileTheirBandIsHovered",
+      threeBells,
+      [] (auto& t)
+      {
+          const auto pill = t.geo.soloPill (t.graph->centre (1)).getCentre();
+          t.mouse.move (t.graph->centre (1));
+          t.mouse.move (t.graph->centre (1) + P (0.0f, 70.0f));
+          t.mouse.click (pill);
+          EXPECT_EQ (t.solo(), 1) << "hover is kept within 80 px";
+          t.mouse.click (pill);
+          t.mouse.move (t.graph->centre (1) + P (0.0f, 90.0f));
+          t.mouse.click (pill);
+          EXPECT_EQ (t.solo(), -1) << "hover ends beyond 80 px";
+          t.mouse.move (t.graph->centre (1));
+          t.graph->mouseExit (t.mouse.event ({ -5.0f, -5.0f }));
+          t.mouse.click (pill);
+      },
+      [] (auto& t)
+      {
+          EXPECT_EQ (t.solo(), -1) << "leaving the graph ends hover";
+          EXPECT_EQ (t.activeCount(), 5) << "where no pill answers, the presses land on the curve and make bands";
+      } },
     { "TheOnOffPillSwitchesTheBandInAGesture",
       threeBells,
       [] (auto& t)
