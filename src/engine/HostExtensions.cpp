@@ -2,7 +2,9 @@
 // the shared spectra file) and the VST3 gain-reduction extensions, forwarded to grInfo. The
 // track name arrives on the host's thread of choice; the reduction may be polled from any
 // thread and reads only atomic values.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
+
+#include "engine/DrumType.h"
 
 void VortaneProcessor::updateTrackProperties (const TrackProperties& properties)
 {
@@ -25,5 +27,5 @@ float VortaneProcessor::hostGainReduction() const noexcept
     if (vortane::isSet (raw.bypassRaw))
         return 0.0f;
 
-    return currentType() >= 3 ? published.compGrDb.load() : published.gateGrDb.load();
+    return ! vortane::drum::isClose (currentType()) ? published.compGrDb.load() : published.gateGrDb.load();
 }

@@ -3,9 +3,9 @@
 // (free-equaliser update, scope advance). Shared by the close-chain tests and the benchmark.
 #pragma once
 
-#include "DrumSignals.h"
-#include "engine/CloseChain.h"
 #include "engine/ParameterTable.h"
+#include "engine/close/CloseChain.h"
+#include "support/DrumSignals.h"
 
 #include <map>
 #include <string>
@@ -36,7 +36,7 @@ struct CloseChainHarness
     {
         for (const auto& spec : parameterSpecs())
             values[spec.id] = spec.defaultValue;
-        raw.bindAll ([this] (const char* id)
+        raw.bind ([this] (const char* id)
                      { return &values.at (id); });
         freeEq.bind ([this] (const juce::String& id)
                      { return &values.at (id.toStdString()); });

@@ -1,13 +1,13 @@
-#include "AmbienceSettings.h"
+#include "engine/ambience/AmbienceSettings.h"
 
-#include "../cdl/dsp/DspMath.h"
+#include "cdl/dsp/DspMath.h"
 
 namespace vortane
 {
 AmbienceSettings AmbienceSettings::read (const RawParameters& p) noexcept
 {
     AmbienceSettings s;
-    s.type = cdl::roundHalfEven (get (p.typeRaw));
+    s.type = drum::fromRaw (get (p.typeRaw));
     s.bypass = isSet (p.bypassRaw);
     s.invert = isSet (p.phaseRaw);
     s.hpf = get (p.hpfRaw);

@@ -1,6 +1,7 @@
-#include "AmbienceFilters.h"
+#include "engine/ambience/AmbienceFilters.h"
 
-#include "../cdl/dsp/SectionDesign.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,6 @@ namespace
     constexpr float kHighPassOffAtOrBelowHz = 21.0f;
     constexpr float kLowPassOffFromHz = 19900.0f;
     constexpr float kFlatBandDb = 0.05f;
-
-    double belowNyquist (double frequency, double sampleRate) noexcept
-    {
-        return std::min (0.45 * sampleRate, frequency);
-    }
 
     // Both channels of a pair share the two sections of one fourth-order design.
     void setBothChannels (cdl::BiquadPair (&pairs)[2], const cdl::Biquad (&sections)[2]) noexcept
@@ -55,10 +51,10 @@ void AmbienceFilters::design (const AmbienceDesign& d, double fs) noexcept
     namespace section = cdl::section;
     cdl::Biquad highPass[2], lowPass[2], lowShelf, peak, highShelf;
     section::butterworth4HighPass (highPass, fs, d.hpf);
-    section::butterworth4LowPass (lowPass, fs, belowNyquist (d.lpf, fs));
+    section::butterworth4LowPass (lowPass, fs, cdl::belowNyquist (d.lpf, fs));
     section::lowShelf (lowShelf, fs, kLowShelfHz, d.eqLow);
     section::peaking (peak, fs, d.eqMidFreq, 1.0, d.eqMid);
-    section::highShelf (highShelf, fs, belowNyquist (kHighShelfHz, fs), d.eqHigh);
+    section::highShelf (highShelf, fs, cdl::belowNyquist (kHighShelfHz, fs), d.eqHigh);
 
     setBothChannels (highPassSections, highPass);
     setBothChannels (lowPassSections, lowPass);
