@@ -5,24 +5,15 @@
 #include "cdl/dsp/DspMath.h"
 #include "cdl/params/ParameterWrite.h"
 
-#include <complex>
-
 namespace cdl
 {
 namespace
 {
+    // The ID suffixes of a band's settings, in the order of FreeEqGraph::Setting.
     const char* const kBandSuffixes[] { "on", "f", "g", "q", "byp", "t" };
 
     // A Bell, shelf or Air band this close to 0 dB adds nothing to the curve.
     constexpr double kFlatGainDb = 0.02;
-
-    double sectionDb (const Biquad& s, double omega)
-    {
-        const std::complex<double> z1 = std::polar (1.0, -omega);
-        const std::complex<double> z2 = z1 * z1;
-        const auto h = ((double) s.b0 + (double) s.b1 * z1 + (double) s.b2 * z2) / (1.0 + (double) s.a1 * z1 + (double) s.a2 * z2);
-        return 20.0 * std::log10 (std::abs (h) + 1e-12);
-    }
 } // namespace
 
 FreeEqGraph::FreeEqGraph (juce::AudioProcessorValueTreeState& stateToUse, Scope& scopeToUse, std::function<double()> sampleRateSource, juce::String idPrefix) :
@@ -43,9 +34,14 @@ FreeEqGraph::FreeEqGraph (juce::AudioProcessorValueTreeState& stateToUse, Scope&
     { repaint(); };
 
     for (int band = 0; band < FreeEq::kBands; ++band)
-        for (const char* suffix : kBandSuffixes)
-            if (state.getParameter (id (band, suffix)) != nullptr)
-                paramUndo.ids.add (id (band, suffix));
+    {
+        for (int setting = 0; setting < (int) std::size (kBandSuffixes); ++setting)
+        {
+            bandParameters[band][setting] = state.getParameter (id (band, kBandSuffixes[setting]));
+            if (bandParameters[band][setting] != nullptr)
+                paramUndo.ids.add (id (band, kBandSuffixes[setting]));
+        }
+    }
 
     ParamUndo::style (undoButton);
     undoButton.onClick = [this]
@@ -66,19 +62,20 @@ FreeEqGraph::~FreeEqGraph()
     setSolo (-1);
 }
 
-float FreeEqGraph::value (int band, const char* suffix) const
+float FreeEqGraph::value (int band, Setting setting) const
 {
-    return parameterValue (state, id (band, suffix));
+    const auto* parameter = bandParameters[band][(int) setting];
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
 }
 
 bool FreeEqGraph::isActive (int band) const
 {
-    return band >= 0 && band < FreeEq::kBands && value (band, "on") > 0.5f;
+    return band >= 0 && band < FreeEq::kBands && value (band, Setting::on) > 0.5f;
 }
 
 int FreeEqGraph::typeOf (int band) const
 {
-    return roundHalfEven (value (band, "t"));
+    return roundHalfEven (value (band, Setting::type));
 }
 
 bool FreeEqGraph::isPass (int band) const
@@ -114,33 +111,40 @@ void FreeEqGraph::setSolo (int band) noexcept
         soloIndex->exchange (band);
 }
 
-double FreeEqGraph::curveDb (double frequency) const
+FreeEqGraph::Response FreeEqGraph::designResponse() const
 {
-    const double fs = sampleRate();
-    const double omega = 2.0 * juce::MathConstants<double>::pi * frequency / fs;
-    double db = baseCurveDb ? baseCurveDb (frequency) : 0.0;
+    Response response;
+    response.sampleRate = sampleRate();
 
     for (int band = 0; band < FreeEq::kBands; ++band)
     {
         if (! isActive (band) || isBypassed (band))
             continue;
 
-        const double gain = value (band, "g");
+        const double gain = value (band, Setting::gain);
         if (std::abs (gain) <= kFlatGainDb && ! isPass (band))
             continue;
 
-        Biquad sections[FreeEq::kMaxSections];
-        const int count = FreeEq::design (sections, typeOf (band), fs, value (band, "f"), value (band, "q"), gain);
-        for (int k = 0; k < count; ++k)
-            db += sectionDb (sections[k], omega);
+        response.count += FreeEq::design (response.sections + response.count, typeOf (band), response.sampleRate, value (band, Setting::frequency), value (band, Setting::q), gain);
     }
-    return db;
+    return response;
+}
+
+double FreeEqGraph::curveDb (const Response& response, double frequency) const
+{
+    const double base = baseCurveDb ? baseCurveDb (frequency) : 0.0;
+    return base + sectionsDb (response.sections, response.count, frequency, response.sampleRate);
+}
+
+double FreeEqGraph::curveDb (double frequency) const
+{
+    return curveDb (designResponse(), frequency);
 }
 
 juce::Point<float> FreeEqGraph::centre (int band) const
 {
     const auto geo = geometry();
-    return { geo.x (value (band, "f")), geo.y (isPass (band) ? 0.0f : value (band, "g")) };
+    return { geo.x (value (band, Setting::frequency)), geo.y (isPass (band) ? 0.0f : value (band, Setting::gain)) };
 }
 
 int FreeEqGraph::lineAt (juce::Point<float> p) const

@@ -11,6 +11,7 @@
 #include "cdl/ui/graph/GraphGeometry.h"
 #include "cdl/ui/graph/GraphSpectrum.h"
 #include "cdl/ui/graph/ParamUndo.h"
+#include "cdl/ui/graph/SectionResponse.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -92,10 +93,29 @@ private:
     GraphGeometry geometry() const noexcept { return { (float) getWidth(), (float) getHeight() }; }
     double sampleRate() const { return GraphGeometry::usableSampleRate (getSampleRate()); }
 
+    /** A band's six settings, in the order of their ID suffixes. */
+    enum class Setting
+    {
+        on,
+        frequency,
+        gain,
+        q,
+        bypass,
+        type
+    };
+
+    /** The sections of every band that shapes the curve, designed at the current rate. */
+    struct Response
+    {
+        Biquad sections[FreeEq::kBands * FreeEq::kMaxSections];
+        int count = 0;
+        double sampleRate = 48000.0;
+    };
+
     juce::String id (int band, const char* suffix) const { return FreeEq::pid (band, suffix, prefix); }
-    float value (int band, const char* suffix) const;
+    float value (int band, Setting) const;
     bool isActive (int band) const;
-    bool isBypassed (int band) const { return value (band, "byp") > 0.5f; }
+    bool isBypassed (int band) const { return value (band, Setting::bypass) > 0.5f; }
     int typeOf (int band) const;
     bool isPass (int band) const;
     int lowestInactiveBand() const;
@@ -115,6 +135,9 @@ private:
     /** Closes the change gestures that a press opened on the grabbed band. */
     void endDrag();
 
+    Response designResponse() const;
+    double curveDb (const Response&, double frequency) const;
+
     /** Drawing: a readout line of a band and the layers of paint. */
     juce::String readout (int band) const;
     juce::Colour handleColour (int band, bool eqBypassed) const;
@@ -124,6 +147,8 @@ private:
     Scope& scope;
     std::function<double()> getSampleRate;
     juce::String prefix;
+    // Looked up once: every paint reads the settings at 300 points.
+    juce::RangedAudioParameter* bandParameters[FreeEq::kBands][6] {};
 
     juce::TextButton undoButton;
     ParamUndo paramUndo;

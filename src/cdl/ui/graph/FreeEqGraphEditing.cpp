@@ -160,12 +160,12 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
         {
             if (inGroup (band))
             {
-                groupStartFreq[band] = value (band, "f");
-                groupStartGain[band] = value (band, "g");
+                groupStartFreq[band] = value (band, Setting::frequency);
+                groupStartGain[band] = value (band, Setting::gain);
             }
         }
-        dragStartFreq = value (hit, "f");
-        dragStartGain = value (hit, "g");
+        dragStartFreq = value (hit, Setting::frequency);
+        dragStartGain = value (hit, Setting::gain);
         dragBand = hit;
     }
     else
@@ -388,7 +388,7 @@ void FreeEqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (! isPass (band))
     {
         const float step = juce::jlimit (0.02f, 0.25f, std::abs (wheel.deltaY) * 1.5f);
-        const float q = value (band, "q") * (1.0f + (wheel.deltaY > 0.0f ? step : -step));
+        const float q = value (band, Setting::q) * (1.0f + (wheel.deltaY > 0.0f ? step : -step));
         setParameterValueWithGesture (state, id (band, "q"), juce::jlimit (0.3f, 30.0f, q));
     }
     else
@@ -397,7 +397,7 @@ void FreeEqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
             return;
 
         lastSlopeMs = now;
-        const int order = roundedIndex (value (band, "q"), 1, FreeEq::kMaxSections);
+        const int order = roundedIndex (value (band, Setting::q), 1, FreeEq::kMaxSections);
         const int next = juce::jlimit (1, FreeEq::kMaxSections, order + (wheel.deltaY > 0.0f ? 1 : -1));
         setParameterValueWithGesture (state, id (band, "q"), (float) next);
     }

@@ -21,7 +21,7 @@ namespace
 
 juce::String FreeEqGraph::readout (int band) const
 {
-    return graph::bandReadout (typeOf (band), value (band, "f"), value (band, "g"), value (band, "q"));
+    return graph::bandReadout (typeOf (band), value (band, Setting::frequency), value (band, Setting::gain), value (band, Setting::q));
 }
 
 juce::Colour FreeEqGraph::handleColour (int band, bool eqBypassed) const
@@ -29,7 +29,7 @@ juce::Colour FreeEqGraph::handleColour (int band, bool eqBypassed) const
     if (isBypassed (band))
         return kCream.withAlpha ((juce::uint8) 0x59);
 
-    const auto colour = value (band, "g") < -0.05f ? kBlue : curveColour;
+    const auto colour = value (band, Setting::gain) < -0.05f ? kBlue : curveColour;
     return colour.withAlpha (dimmedWhen (eqBypassed, 0x66, 0xFF));
 }
 
@@ -47,9 +47,10 @@ void FreeEqGraph::paint (juce::Graphics& g)
 
         graph::drawSpectrum (g, geo, outSpectrum, kCyan.withAlpha ((juce::uint8) 0x21), kCyan.withAlpha ((juce::uint8) 0x73), 1.0f);
 
+        const auto response = designResponse();
         graph::CurvePoints curve;
         for (int i = 0; i < GraphGeometry::kPoints; ++i)
-            curve[(size_t) i] = curveDb (GraphGeometry::analysisFrequency (i));
+            curve[(size_t) i] = curveDb (response, GraphGeometry::analysisFrequency (i));
         graph::drawCurve (g, geo, curve, curveColour.withAlpha (dimmedWhen (eqBypassed, 0x0D, 0x29)), kCream.withAlpha (dimmedWhen (eqBypassed, 0x59, 0xFF)));
     }
 
