@@ -3,18 +3,11 @@
 
 using vortane::test::DrumEqGraphFixture;
 using T = cdl::FreeEq::BandType;
+using namespace vortane::tone; // the nodes by their stage names
 using P = juce::Point<float>;
 
 namespace
 {
-enum Node
-{
-    sub,
-    body,
-    clean,
-    attack,
-    air
-};
 
 struct EditingCase
 {

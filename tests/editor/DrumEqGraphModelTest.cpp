@@ -1,38 +1,11 @@
 #include "DrumEqGraphFixture.h"
 #include "support/DrumSignals.h"
 #include "support/MessageLoop.h"
-
-#include <complex>
+#include "support/Response.h"
 
 using vortane::test::DrumEqGraphFixture;
 using T = cdl::FreeEq::BandType;
-
-namespace
-{
-// Magnitude in dB of an impulse response at a frequency, by a direct transform in double.
-double responseDb (const std::vector<float>& impulse, double frequency, double sampleRate)
-{
-    const std::complex<double> step = std::polar (1.0, -2.0 * M_PI * frequency / sampleRate);
-    std::complex<double> phasor = 1.0, sum = 0.0;
-    for (size_t n = 0; n < impulse.size(); ++n)
-    {
-        sum += (double) impulse[n] * phasor;
-        phasor *= step;
-        if ((n & 1023) == 1023)
-            phasor /= std::abs (phasor);
-    }
-    return 20.0 * std::log10 (std::abs (sum));
-}
-
-enum Node
-{
-    sub,
-    body,
-    clean,
-    attack,
-    air
-};
-} // namespace
+using namespace vortane::tone; // the nodes by their stage names
 
 TEST_F (DrumEqGraphFixture, CurveEqualsTheCloseChainsMeasuredResponse)
 {
@@ -94,7 +67,7 @@ TEST_F (DrumEqGraphFixture, CurveEqualsTheCloseChainsMeasuredResponse)
                 const double drawn = graph->totalDb (f);
                 if (drawn < kDeepestDb || f < 0.001 * rate || f > 0.49 * rate)
                     continue;
-                const double measured = responseDb (measuredResponse, f, rate);
+                const double measured = vortane::test::impulseResponseDb (measuredResponse, f, rate);
                 worst = std::max (worst, std::abs (measured - drawn));
                 ASSERT_NEAR (measured, drawn, 0.1) << c.name << " at " << rate << " Hz, " << f << " Hz";
             }

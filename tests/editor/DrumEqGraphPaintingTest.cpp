@@ -7,17 +7,10 @@ using vortane::test::containsColour;
 using vortane::test::DrumEqGraphFixture;
 using vortane::test::render;
 using T = cdl::FreeEq::BandType;
+using namespace vortane::tone; // the nodes by their stage names
 
 namespace
 {
-enum Node
-{
-    sub,
-    body,
-    clean,
-    attack,
-    air
-};
 
 juce::Point<int> pixel (juce::Point<float> p)
 {
