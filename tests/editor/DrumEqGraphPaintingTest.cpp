@@ -135,7 +135,13 @@ TEST_F (DrumEqGraphPainting, NodeAndBandHandlesTakeTheirColoursAndSizes)
 
 TEST_F (DrumEqGraphPainting, SoloedNodesLightTheirPillAndCutsLabelBelow)
 {
+    fillStageRings();
+    set ("power", 50);
+    set ("bodyc", 40);
     set ("clean", 6);
+    set ("sub", 4);
+    setBand (0, T::highPass, 40, 0, 2);
+    setBand (1, T::bell, 2500, 5, 2);
     graph->setNodeSolo (attack);
     const auto image = render (*graph);
     vortane::test::saveForViewing (image, "drum-graph-solo");
