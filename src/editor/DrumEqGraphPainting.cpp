@@ -4,7 +4,6 @@
 // interaction state and changes nothing. Message thread.
 #include "editor/DrumEqGraph.h"
 
-#include "cdl/params/ParameterWrite.h"
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/graph/GraphDrawing.h"
 #include "cdl/ui/graph/SoloPill.h"

@@ -121,6 +121,18 @@ const EditingCase kCases[] {
           EXPECT_EQ (t.gestures.begun ("fq1on"), 0) << "creation writes without gestures";
           EXPECT_EQ (t.gestures.begun ("fq1g"), 1);
       } },
+    { "ABandDraggedToThePlotTopGets15dBAndAboveIt18dB",
+      [] (auto& t)
+      { t.setBand (0, T::bell, 1000, 0, 1); },
+      [] (auto& t)
+      {
+          const auto h = t.bandHandle (0);
+          t.mouse.dragThrough (h, { P (h.x, 16.0f) });
+          EXPECT_NEAR (t.band (0, "g"), 15.0f, 0.051f);
+          t.mouse.dragThrough (t.bandHandle (0), { P (h.x, -60.0f) });
+      },
+      [] (auto& t)
+      { EXPECT_NEAR (t.band (0, "g"), 18.0f, 0.051f); } },
     { "PressesOnTheCurveMakeShelvesBelow80HzAndAbove8kHz",
       noSetUp,
       [] (auto& t)

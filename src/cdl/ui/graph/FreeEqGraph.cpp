@@ -2,9 +2,6 @@
 // equaliser's own band design, the spectrum, the timer and the end of its life. Message thread.
 #include "FreeEqGraph.h"
 
-#include "cdl/dsp/DspMath.h"
-#include "cdl/params/ParameterWrite.h"
-
 namespace cdl
 {
 namespace

@@ -4,7 +4,6 @@
 // tree; these handlers only request repaints. Message thread.
 #include "FreeEqGraph.h"
 
-#include "cdl/dsp/DspMath.h"
 #include "cdl/params/ParameterWrite.h"
 
 namespace cdl
