@@ -12,16 +12,11 @@ namespace
 {
 namespace tone = vortane::tone;
 
-// Below this gain (dB) a stage leaves the signal alone, as the chain decides.
-constexpr float kActiveGainDb = 0.05f;
-
 // The stage IDs the undo covers besides the free bands.
 const char* const kStageIds[] { "sub", "subf", "subbyp", "body", "bodyw", "bodybyp", "note", "clean", "cleanf", "cleanq", "cleanbyp", "att", "attf", "attq", "attbyp", "air", "airf", "airbyp" };
 
 constexpr cdl::GraphGeometry::Axes kAxes { 24.0f, 15.0f };
 constexpr float kEdgeZone = 12.0f;
-constexpr float kLowShelfBelowHz = 80.0f;
-constexpr float kHighShelfAboveHz = 8000.0f;
 
 // The displayed readouts jump to a higher reduction and ease towards a lower one.
 void follow (float& shown, float target)
@@ -100,7 +95,7 @@ DrumEqGraph::NodeFilters DrumEqGraph::filters (const Nodes& n) const
     for (int stage = 0; stage < tone::kStages; ++stage)
     {
         tone::design (result.sections[(size_t) stage], (tone::Stage) stage, fs, n[(size_t) stage].freqHz, n[(size_t) stage].gainDb, q[stage]);
-        result.active[(size_t) stage] = std::abs (n[(size_t) stage].gainDb) > kActiveGainDb && ! n[(size_t) stage].bypassed;
+        result.active[(size_t) stage] = std::abs (n[(size_t) stage].gainDb) > tone::kActiveGainDb && ! n[(size_t) stage].bypassed;
     }
     return result;
 }
@@ -146,10 +141,7 @@ int DrumEqGraph::createType (juce::Point<float> p) const noexcept
     if (const int side = edge (p); side != 0)
         return side < 0 ? cdl::FreeEq::lowShelf : cdl::FreeEq::highShelf;
 
-    const double f = fOf (p.x);
-    if (f < kLowShelfBelowHz)
-        return cdl::FreeEq::lowShelf;
-    return f > kHighShelfAboveHz ? cdl::FreeEq::highShelf : cdl::FreeEq::bell;
+    return cdl::FreeBands::typeAt ((float) fOf (p.x));
 }
 
 juce::Point<float> DrumEqGraph::handle (const Node& node) const noexcept

@@ -18,6 +18,9 @@ enum Stage
 
 inline constexpr int kStages = 5;
 
+/** A stage filters only while its gain is above this (dB) and its switch is on. */
+inline constexpr float kActiveGainDb = 0.05f;
+
 /** The sub bell's fixed Q. */
 inline constexpr double kSubQ = 0.9;
 

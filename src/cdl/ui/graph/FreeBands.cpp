@@ -140,6 +140,13 @@ int FreeBands::highestWithin (juce::Point<float> p, const GraphGeometry& geo, fl
                  { return true; });
 }
 
+int FreeBands::typeAt (float frequency) noexcept
+{
+    if (frequency < 80.0f)
+        return FreeEq::lowShelf;
+    return frequency > 8000.0f ? FreeEq::highShelf : FreeEq::bell;
+}
+
 void FreeBands::create (int band, int type, float frequency, float bellQ) const
 {
     set (band, "t", (float) type);

@@ -70,6 +70,10 @@ public:
     int lowestWithin (juce::Point<float> p, const GraphGeometry&, float radius) const;
     int highestWithin (juce::Point<float> p, const GraphGeometry&, float radius) const;
 
+    /** The type of a band made by a press on the curve away from the edges: a Low Shelf below
+        80 Hz, a High Shelf above 8 kHz, else a Bell. */
+    static int typeAt (float frequency) noexcept;
+
     /** Switches a band on as a new band of a type at a frequency and 0 dB: Q bellQ for a Bell,
         1 otherwise. No change gestures. */
     void create (int band, int type, float frequency, float bellQ) const;

@@ -18,8 +18,6 @@ namespace
     constexpr juce::uint32 kEdgeConfirmMs = 899;
     // JUCE counts presses this close together as one multiple click.
     constexpr float kMultipleClickDistance = 8.0f;
-    constexpr float kLowShelfBelowHz = 80.0f;
-    constexpr float kHighShelfAboveHz = 8000.0f;
 
     // A right-click or a ctrl-click, on every platform (JUCE counts ctrl only on macOS).
     bool isRemovalClick (const juce::ModifierKeys& mods)
@@ -174,13 +172,9 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
 
         const int edge = edgeAt (p.x);
         const float frequency = geo.frequencyAt (p.x);
-        int type = FreeEq::bell;
+        int type = FreeBands::typeAt (frequency);
         if (edge != 0)
             type = edge < 0 ? FreeEq::highPass : FreeEq::lowPass;
-        else if (frequency < kLowShelfBelowHz)
-            type = FreeEq::lowShelf;
-        else if (frequency > kHighShelfAboveHz)
-            type = FreeEq::highShelf;
 
         const bool onCurve = lineAt (p) >= 0;
         group = 0;
