@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace vortane::test
 {
@@ -27,6 +28,21 @@ inline double magnitudeDb (const cdl::Biquad* sections, int count, double freque
 inline double magnitudeDb (const cdl::Biquad& section, double frequency, double sampleRate)
 {
     return magnitudeDb (&section, 1, frequency, sampleRate);
+}
+
+/** Magnitude in dB of an impulse response at a frequency, by a direct transform in double. */
+inline double impulseResponseDb (const std::vector<float>& impulse, double frequency, double sampleRate)
+{
+    const std::complex<double> step = std::polar (1.0, -2.0 * M_PI * frequency / sampleRate);
+    std::complex<double> phasor = 1.0, sum = 0.0;
+    for (size_t n = 0; n < impulse.size(); ++n)
+    {
+        sum += (double) impulse[n] * phasor;
+        phasor *= step;
+        if ((n & 1023) == 1023)
+            phasor /= std::abs (phasor);
+    }
+    return 20.0 * std::log10 (std::abs (sum));
 }
 
 /** Reference magnitude of a Butterworth high- or low-pass of the given order at fc, mapped by

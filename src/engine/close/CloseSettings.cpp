@@ -1,6 +1,7 @@
 #include "engine/close/CloseSettings.h"
 
 #include "cdl/dsp/DspMath.h"
+#include "engine/close/ToneDesign.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ namespace
 
     bool stageOn (const std::atomic<float>* gain, const std::atomic<float>* stageSwitch) noexcept
     {
-        return get (gain) > 0.05f && switchedOn (stageSwitch);
+        return get (gain) > tone::kActiveGainDb && switchedOn (stageSwitch);
     }
 } // namespace
 

@@ -1,9 +1,7 @@
 #include "engine/close/ToneStages.h"
 
 #include "cdl/dsp/SectionDesign.h"
-
-#include <algorithm>
-#include <cmath>
+#include "engine/close/ToneDesign.h"
 
 namespace vortane
 {
@@ -15,25 +13,16 @@ void ToneStages::reset() noexcept
 
 void ToneStages::design (const CloseDesign& d, double fs) noexcept
 {
-    namespace section = cdl::section;
-
     // Kick's snapshot carries a bend of 1, so this is "note" alone for Kick.
-    const double bodyHz = d.note * std::sqrt ((double) d.bend);
-    const double widthRatio = std::pow (2.0, (double) d.bodyw);
-    const double bodyQ = std::sqrt (widthRatio) / (widthRatio - 1.0);
+    const double bodyHz = tone::bodyHz (d.note, d.bend);
 
     cdl::Biquad clean, body, tap, sub, attack, air;
-    section::peaking (clean, fs, d.cleanf, d.cleanq, -d.clean);
-    section::peaking (body, fs, bodyHz, bodyQ, d.body);
-    section::bandPass (tap, fs, bodyHz, 1.2);
-    section::peaking (sub, fs, d.subf, 0.9, d.sub);
-
-    if (d.attq > 0.35f)
-        section::peaking (attack, fs, d.attf, d.attq, d.att);
-    else
-        section::highShelf (attack, fs, d.attf, d.att);
-
-    section::highShelf (air, fs, std::min ((double) d.airf, 0.4 * fs), d.air);
+    tone::design (clean, tone::clean, fs, d.cleanf, -d.clean, d.cleanq);
+    tone::design (body, tone::body, fs, bodyHz, d.body, tone::bodyQ (d.bodyw));
+    cdl::section::bandPass (tap, fs, bodyHz, 1.2);
+    tone::design (sub, tone::sub, fs, d.subf, d.sub, 0.0);
+    tone::design (attack, tone::attack, fs, d.attf, d.att, d.attq);
+    tone::design (air, tone::air, fs, d.airf, d.air, 0.0);
 
     cleanEq.setCoefficients (clean, clean);
     bodyEq.setCoefficients (body, body);

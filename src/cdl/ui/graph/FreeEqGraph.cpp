@@ -2,22 +2,14 @@
 // equaliser's own band design, the spectrum, the timer and the end of its life. Message thread.
 #include "FreeEqGraph.h"
 
-#include "cdl/dsp/DspMath.h"
-#include "cdl/params/ParameterWrite.h"
-
 namespace cdl
 {
 namespace
 {
-    // The ID suffixes of a band's settings, in the order of FreeEqGraph::Setting.
-    const char* const kBandSuffixes[] { "on", "f", "g", "q", "byp", "t" };
-
-    // A Bell, shelf or Air band this close to 0 dB adds nothing to the curve.
-    constexpr double kFlatGainDb = 0.02;
 } // namespace
 
 FreeEqGraph::FreeEqGraph (juce::AudioProcessorValueTreeState& stateToUse, Scope& scopeToUse, std::function<double()> sampleRateSource, juce::String idPrefix) :
-    state (stateToUse), scope (scopeToUse), getSampleRate (std::move (sampleRateSource)), prefix (std::move (idPrefix))
+    state (stateToUse), scope (scopeToUse), getSampleRate (std::move (sampleRateSource)), prefix (std::move (idPrefix)), bands (state, prefix)
 {
     bypassButton.setClickingTogglesState (true);
     bypassButton.setColour (juce::TextButton::buttonColourId, kPanel);
@@ -33,15 +25,7 @@ FreeEqGraph::FreeEqGraph (juce::AudioProcessorValueTreeState& stateToUse, Scope&
     bypassButton.onStateChange = [this]
     { repaint(); };
 
-    for (int band = 0; band < FreeEq::kBands; ++band)
-    {
-        for (int setting = 0; setting < (int) std::size (kBandSuffixes); ++setting)
-        {
-            bandParameters[band][setting] = state.getParameter (id (band, kBandSuffixes[setting]));
-            if (bandParameters[band][setting] != nullptr)
-                paramUndo.ids.add (id (band, kBandSuffixes[setting]));
-        }
-    }
+    paramUndo.ids = bands.ids();
 
     ParamUndo::style (undoButton);
     undoButton.onClick = [this]
@@ -62,47 +46,9 @@ FreeEqGraph::~FreeEqGraph()
     setSolo (-1);
 }
 
-float FreeEqGraph::value (int band, Setting setting) const
-{
-    const auto* parameter = bandParameters[band][(int) setting];
-    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
-}
-
-bool FreeEqGraph::isActive (int band) const
-{
-    return band >= 0 && band < FreeEq::kBands && value (band, Setting::on) > 0.5f;
-}
-
-int FreeEqGraph::typeOf (int band) const
-{
-    return roundHalfEven (value (band, Setting::type));
-}
-
-bool FreeEqGraph::isPass (int band) const
-{
-    const int type = typeOf (band);
-    return type == FreeEq::highPass || type == FreeEq::lowPass;
-}
-
-int FreeEqGraph::lowestInactiveBand() const
-{
-    for (int band = 0; band < FreeEq::kBands; ++band)
-        if (! isActive (band))
-            return band;
-    return -1;
-}
-
-bool FreeEqGraph::anyBandActive() const
-{
-    for (int band = 0; band < FreeEq::kBands; ++band)
-        if (isActive (band))
-            return true;
-    return false;
-}
-
 void FreeEqGraph::set (int band, const char* suffix, float newValue)
 {
-    setParameterValue (state, id (band, suffix), newValue);
+    bands.set (band, suffix, newValue);
 }
 
 void FreeEqGraph::setSolo (int band) noexcept
@@ -111,40 +57,20 @@ void FreeEqGraph::setSolo (int band) noexcept
         soloIndex->exchange (band);
 }
 
-FreeEqGraph::Response FreeEqGraph::designResponse() const
-{
-    Response response;
-    response.sampleRate = sampleRate();
-
-    for (int band = 0; band < FreeEq::kBands; ++band)
-    {
-        if (! isActive (band) || isBypassed (band))
-            continue;
-
-        const double gain = value (band, Setting::gain);
-        if (std::abs (gain) <= kFlatGainDb && ! isPass (band))
-            continue;
-
-        response.count += FreeEq::design (response.sections + response.count, typeOf (band), response.sampleRate, value (band, Setting::frequency), value (band, Setting::q), gain);
-    }
-    return response;
-}
-
-double FreeEqGraph::curveDb (const Response& response, double frequency) const
+double FreeEqGraph::curveDb (const FreeBands::Response& response, double frequency) const
 {
     const double base = baseCurveDb ? baseCurveDb (frequency) : 0.0;
-    return base + sectionsDb (response.sections, response.count, frequency, response.sampleRate);
+    return base + response.db (frequency);
 }
 
 double FreeEqGraph::curveDb (double frequency) const
 {
-    return curveDb (designResponse(), frequency);
+    return curveDb (bands.design (sampleRate()), frequency);
 }
 
 juce::Point<float> FreeEqGraph::centre (int band) const
 {
-    const auto geo = geometry();
-    return { geo.x (value (band, Setting::frequency)), geo.y (isPass (band) ? 0.0f : value (band, Setting::gain)) };
+    return bands.handle (band, geometry());
 }
 
 int FreeEqGraph::lineAt (juce::Point<float> p) const
@@ -154,32 +80,9 @@ int FreeEqGraph::lineAt (juce::Point<float> p) const
     return std::abs (y - p.y) <= 12.0f ? 0 : -1;
 }
 
-int FreeEqGraph::handleAt (juce::Point<float> p, float radius) const
-{
-    int nearest = -1;
-    float nearestDistance = radius;
-
-    for (int band = 0; band < FreeEq::kBands; ++band)
-    {
-        if (! isActive (band))
-            continue;
-
-        const float distance = centre (band).getDistanceFrom (p);
-        if (distance < nearestDistance)
-        {
-            nearest = band;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
-}
-
 void FreeEqGraph::remove (int band)
 {
-    setParameterValueWithGesture (state, id (band, "on"), 0.0f);
-    set (band, "g", 0.0f);
-    set (band, "byp", 0.0f);
-    set (band, "t", (float) FreeEq::bell);
+    bands.remove (band);
 
     if (bandUnderMouse == band)
         bandUnderMouse = -1;
@@ -194,7 +97,7 @@ void FreeEqGraph::removeWithGroup (int band)
     }
 
     for (int member = 0; member < FreeEq::kBands; ++member)
-        if (inGroup (member) && isActive (member))
+        if (inGroup (member) && bands.isOn (member))
             remove (member);
     group = 0;
 }
@@ -215,7 +118,7 @@ void FreeEqGraph::timerCallback()
 {
     if (dragBand >= 0)
         lastTouchedBand = dragBand;
-    else if (lastTouchedBand >= 0 && ! isActive (lastTouchedBand))
+    else if (lastTouchedBand >= 0 && ! bands.isOn (lastTouchedBand))
         lastTouchedBand = -1;
 
     if (momentarySolo && ! isMouseButtonDown (true))
@@ -225,7 +128,7 @@ void FreeEqGraph::timerCallback()
     }
 
     const int solo = soloNow();
-    if (solo >= 0 && ! isActive (solo))
+    if (solo >= 0 && ! bands.isOn (solo))
         setSolo (-1);
 
     const bool canUndo = paramUndo.canUndo (state);

@@ -8,10 +8,10 @@
 #include "cdl/dsp/FreeEq.h"
 #include "cdl/dsp/Scope.h"
 #include "cdl/ui/Palette.h"
+#include "cdl/ui/graph/FreeBands.h"
 #include "cdl/ui/graph/GraphGeometry.h"
 #include "cdl/ui/graph/GraphSpectrum.h"
 #include "cdl/ui/graph/ParamUndo.h"
-#include "cdl/ui/graph/SectionResponse.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -93,37 +93,10 @@ private:
     GraphGeometry geometry() const noexcept { return { (float) getWidth(), (float) getHeight() }; }
     double sampleRate() const { return GraphGeometry::usableSampleRate (getSampleRate()); }
 
-    /** A band's six settings, in the order of their ID suffixes. */
-    enum class Setting
-    {
-        on,
-        frequency,
-        gain,
-        q,
-        bypass,
-        type
-    };
+    using Setting = FreeBands::Setting;
 
-    /** The sections of every band that shapes the curve, designed at the current rate. */
-    struct Response
-    {
-        Biquad sections[FreeEq::kBands * FreeEq::kMaxSections];
-        int count = 0;
-        double sampleRate = 48000.0;
-    };
-
-    juce::String id (int band, const char* suffix) const { return FreeEq::pid (band, suffix, prefix); }
-    float value (int band, Setting) const;
-    bool isActive (int band) const;
-    bool isBypassed (int band) const { return value (band, Setting::bypass) > 0.5f; }
-    int typeOf (int band) const;
-    bool isPass (int band) const;
-    int lowestInactiveBand() const;
-    bool anyBandActive() const;
+    juce::String id (int band, const char* suffix) const { return bands.id (band, suffix); }
     bool inGroup (int band) const noexcept { return band >= 0 && band < 64 && ((group >> band) & 1) != 0; }
-
-    /** The active band whose handle is nearest to p, closer than radius; lowest index on ties. */
-    int handleAt (juce::Point<float> p, float radius) const;
 
     bool inCreateZone (juce::Point<float> p) const;
     /** -1 in the left edge's x range, +1 in the right edge's, else 0. */
@@ -135,8 +108,7 @@ private:
     /** Closes the change gestures that a press opened on the grabbed band. */
     void endDrag();
 
-    Response designResponse() const;
-    double curveDb (const Response&, double frequency) const;
+    double curveDb (const FreeBands::Response&, double frequency) const;
 
     /** Drawing: a readout line of a band and the layers of paint. */
     juce::String readout (int band) const;
@@ -147,8 +119,7 @@ private:
     Scope& scope;
     std::function<double()> getSampleRate;
     juce::String prefix;
-    // Looked up once: every paint reads the settings at 300 points.
-    juce::RangedAudioParameter* bandParameters[FreeEq::kBands][6] {};
+    FreeBands bands;
 
     juce::TextButton undoButton;
     ParamUndo paramUndo;

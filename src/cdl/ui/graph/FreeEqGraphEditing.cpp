@@ -4,7 +4,6 @@
 // tree; these handlers only request repaints. Message thread.
 #include "FreeEqGraph.h"
 
-#include "cdl/dsp/DspMath.h"
 #include "cdl/params/ParameterWrite.h"
 
 namespace cdl
@@ -15,14 +14,10 @@ namespace
     constexpr float kWheelHandleRadius = 16.0f;
     constexpr float kEdgeWidth = 30.0f;
     constexpr float kHoverKeepDistance = 80.0f;
-    constexpr float kNewBandDeadZone = 3.0f;
     constexpr float kWheelReach = 60.0f;
-    constexpr juce::uint32 kSlopeStepMs = 250;
     constexpr juce::uint32 kEdgeConfirmMs = 899;
     // JUCE counts presses this close together as one multiple click.
     constexpr float kMultipleClickDistance = 8.0f;
-    constexpr float kLowShelfBelowHz = 80.0f;
-    constexpr float kHighShelfAboveHz = 8000.0f;
 
     // A right-click or a ctrl-click, on every platform (JUCE counts ctrl only on macOS).
     bool isRemovalClick (const juce::ModifierKeys& mods)
@@ -49,10 +44,7 @@ void FreeEqGraph::endDrag()
     if (dragBand < 0)
         return;
 
-    for (const char* suffix : { "f", "g" })
-        if (auto* parameter = state.getParameter (id (dragBand, suffix)))
-            parameter->endChangeGesture();
-
+    bands.endDrag (dragBand);
     dragBand = -1;
     newBandGesture = false;
 }
@@ -62,20 +54,20 @@ void FreeEqGraph::mouseMove (const juce::MouseEvent& e)
     const auto p = e.position;
     const auto geo = geometry();
 
-    if (isActive (hoverBand) && (geo.soloPill (centre (hoverBand)).contains (p) || geo.switchPill (centre (hoverBand)).contains (p)))
+    if (bands.isOn (hoverBand) && (geo.soloPill (centre (hoverBand)).contains (p) || geo.switchPill (centre (hoverBand)).contains (p)))
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
 
     const int solo = soloNow();
-    if (isActive (solo) && geo.soloPill (centre (solo)).contains (p))
+    if (bands.isOn (solo) && geo.soloPill (centre (solo)).contains (p))
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
 
-    const int hit = handleAt (p, kHandleRadius);
+    const int hit = bands.nearest (p, geometry(), kHandleRadius);
     if (hit >= 0)
     {
         if (hoverBand != hit)
@@ -87,7 +79,7 @@ void FreeEqGraph::mouseMove (const juce::MouseEvent& e)
     }
     else
     {
-        if (hoverBand >= 0 && (! isActive (hoverBand) || centre (hoverBand).getDistanceFrom (p) > kHoverKeepDistance))
+        if (hoverBand >= 0 && (! bands.isOn (hoverBand) || centre (hoverBand).getDistanceFrom (p) > kHoverKeepDistance))
         {
             hoverBand = -1;
             repaint();
@@ -125,8 +117,8 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
     if (soloIndex != nullptr)
     {
         const int solo = soloNow();
-        const bool onHoverPill = isActive (hoverBand) && geo.soloPill (centre (hoverBand)).contains (p);
-        if (onHoverPill || (isActive (solo) && geo.soloPill (centre (solo)).contains (p)))
+        const bool onHoverPill = bands.isOn (hoverBand) && geo.soloPill (centre (hoverBand)).contains (p);
+        if (onHoverPill || (bands.isOn (solo) && geo.soloPill (centre (solo)).contains (p)))
         {
             setSolo (onHoverPill && solo != hoverBand ? hoverBand : -1);
             momentarySolo = false;
@@ -137,14 +129,14 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
 
     paramUndo.push (state);
 
-    if (isActive (hoverBand) && geo.switchPill (centre (hoverBand)).contains (p))
+    if (bands.isOn (hoverBand) && geo.switchPill (centre (hoverBand)).contains (p))
     {
-        setParameterValueWithGesture (state, id (hoverBand, "byp"), isBypassed (hoverBand) ? 0.0f : 1.0f);
+        setParameterValueWithGesture (state, id (hoverBand, "byp"), bands.isBypassed (hoverBand) ? 0.0f : 1.0f);
         repaint();
         return;
     }
 
-    const int hit = handleAt (p, kHandleRadius);
+    const int hit = bands.nearest (p, geometry(), kHandleRadius);
     if (hit >= 0)
     {
         if (isRemovalClick (e.mods))
@@ -160,12 +152,12 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
         {
             if (inGroup (band))
             {
-                groupStartFreq[band] = value (band, Setting::frequency);
-                groupStartGain[band] = value (band, Setting::gain);
+                groupStartFreq[band] = bands.value (band, Setting::frequency);
+                groupStartGain[band] = bands.value (band, Setting::gain);
             }
         }
-        dragStartFreq = value (hit, Setting::frequency);
-        dragStartGain = value (hit, Setting::gain);
+        dragStartFreq = bands.value (hit, Setting::frequency);
+        dragStartGain = bands.value (hit, Setting::gain);
         dragBand = hit;
     }
     else
@@ -180,13 +172,9 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
 
         const int edge = edgeAt (p.x);
         const float frequency = geo.frequencyAt (p.x);
-        int type = FreeEq::bell;
+        int type = FreeBands::typeAt (frequency);
         if (edge != 0)
             type = edge < 0 ? FreeEq::highPass : FreeEq::lowPass;
-        else if (frequency < kLowShelfBelowHz)
-            type = FreeEq::lowShelf;
-        else if (frequency > kHighShelfAboveHz)
-            type = FreeEq::highShelf;
 
         const bool onCurve = lineAt (p) >= 0;
         group = 0;
@@ -204,16 +192,11 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
         if (e.getNumberOfClicks() >= 2)
             return;
 
-        const int band = lowestInactiveBand();
+        const int band = bands.lowestOff();
         if (band < 0)
             return;
 
-        set (band, "t", (float) type);
-        set (band, "f", frequency);
-        set (band, "g", 0.0f);
-        set (band, "q", type == FreeEq::bell ? newBellQ : 1.0f);
-        set (band, "byp", 0.0f);
-        set (band, "on", 1.0f);
+        bands.create (band, type, frequency, newBellQ);
         newBandGesture = true;
         pressY = p.y;
         createdBand = band;
@@ -222,9 +205,7 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
         dragBand = band;
     }
 
-    for (const char* suffix : { "f", "g" })
-        if (auto* parameter = state.getParameter (id (dragBand, suffix)))
-            parameter->beginChangeGesture();
+    bands.beginDrag (dragBand);
 
     hoverBand = dragBand;
     if (e.mods.isAltDown() && soloIndex != nullptr && soloNow() < 0)
@@ -246,7 +227,7 @@ void FreeEqGraph::mouseDrag (const juce::MouseEvent& e)
         const auto area = juce::Rectangle<float> (marqueeStart, marqueeEnd);
         group = 0;
         for (int band = 0; band < FreeEq::kBands; ++band)
-            if (isActive (band) && area.contains (centre (band)))
+            if (bands.isOn (band) && area.contains (centre (band)))
                 group |= juce::uint64 (1) << band;
         repaint();
         return;
@@ -262,24 +243,17 @@ void FreeEqGraph::mouseDrag (const juce::MouseEvent& e)
 
         for (int band = 0; band < FreeEq::kBands; ++band)
         {
-            if (! inGroup (band) || ! isActive (band))
+            if (! inGroup (band) || ! bands.isOn (band))
                 continue;
 
             set (band, "f", juce::jlimit (20.0f, 20000.0f, groupStartFreq[band] * ratio));
-            if (! isPass (band))
+            if (! bands.isPass (band))
                 set (band, "g", juce::jlimit (-18.0f, 18.0f, groupStartGain[band] + delta));
         }
     }
-    else if (newBandGesture && std::abs (p.y - pressY) < kNewBandDeadZone)
-    {
-        set (dragBand, "f", geo.frequencyAt (p.x));
-    }
     else
     {
-        newBandGesture = false;
-        if (! isPass (dragBand))
-            set (dragBand, "g", geo.gainAt (p.y));
-        set (dragBand, "f", geo.frequencyAt (p.x));
+        bands.drag (dragBand, p, geo, newBandGesture, pressY);
     }
     repaint();
 }
@@ -309,10 +283,10 @@ void FreeEqGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const int edge = edgeAt (p.x);
-    int band = handleAt (p, kHandleRadius);
+    int band = bands.nearest (p, geometry(), kHandleRadius);
 
     // The band that this double-click's first press made, wherever its handle now sits.
-    const bool madeByFirstPress = isActive (createdBand) && clock() - createdMs <= kEdgeConfirmMs
+    const bool madeByFirstPress = bands.isOn (createdBand) && clock() - createdMs <= kEdgeConfirmMs
                                   && createdAt.getDistanceFrom (p) < kMultipleClickDistance;
     if (band < 0 && madeByFirstPress)
         band = createdBand;
@@ -333,7 +307,7 @@ void FreeEqGraph::mouseDoubleClick (const juce::MouseEvent& e)
             return;
 
         paramUndo.push (state);
-        band = lowestInactiveBand();
+        band = bands.lowestOff();
         if (band < 0)
             return;
 
@@ -341,10 +315,7 @@ void FreeEqGraph::mouseDoubleClick (const juce::MouseEvent& e)
         set (band, "byp", 0.0f);
     }
 
-    set (band, "t", (float) (edge < 0 ? FreeEq::highPass : FreeEq::lowPass));
-    set (band, "g", 0.0f);
-    set (band, "q", 1.0f);
-    set (band, "on", 1.0f);
+    bands.makePass (band, edge < 0);
     newBandGesture = false;
     createdBand = -1;
     hoverBand = band;
@@ -358,7 +329,7 @@ void FreeEqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
     const auto p = e.position;
     const auto geo = geometry();
-    int band = handleAt (p, kWheelHandleRadius);
+    int band = bands.nearest (p, geometry(), kWheelHandleRadius);
 
     if (band < 0)
     {
@@ -369,14 +340,14 @@ void FreeEqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         float nearest = kWheelReach;
         for (int candidate = 0; candidate < FreeEq::kBands; ++candidate)
         {
-            const float distance = isActive (candidate) ? std::abs (centre (candidate).x - p.x) : kWheelReach;
+            const float distance = bands.isOn (candidate) ? std::abs (centre (candidate).x - p.x) : kWheelReach;
             if (distance < nearest)
             {
                 band = candidate;
                 nearest = distance;
             }
         }
-        if (band < 0 && isActive (lastTouchedBand))
+        if (band < 0 && bands.isOn (lastTouchedBand))
             band = lastTouchedBand;
         if (band < 0)
             return;
@@ -385,23 +356,8 @@ void FreeEqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     const auto now = clock();
     paramUndo.pushForWheel (state, now);
 
-    if (! isPass (band))
-    {
-        const float step = juce::jlimit (0.02f, 0.25f, std::abs (wheel.deltaY) * 1.5f);
-        const float q = value (band, Setting::q) * (1.0f + (wheel.deltaY > 0.0f ? step : -step));
-        setParameterValueWithGesture (state, id (band, "q"), juce::jlimit (0.3f, 30.0f, q));
-    }
-    else
-    {
-        if (now - lastSlopeMs < kSlopeStepMs)
-            return;
-
-        lastSlopeMs = now;
-        const int order = roundedIndex (value (band, Setting::q), 1, FreeEq::kMaxSections);
-        const int next = juce::jlimit (1, FreeEq::kMaxSections, order + (wheel.deltaY > 0.0f ? 1 : -1));
-        setParameterValueWithGesture (state, id (band, "q"), (float) next);
-    }
-    repaint();
+    if (bands.wheel (band, wheel.deltaY, now, lastSlopeMs))
+        repaint();
 }
 
 bool FreeEqGraph::keyPressed (const juce::KeyPress& key)
@@ -413,9 +369,9 @@ bool FreeEqGraph::keyPressed (const juce::KeyPress& key)
     {
         int band = -1;
         for (int candidate = FreeEq::kBands - 1; candidate >= 0; --candidate)
-            if (inGroup (candidate) && isActive (candidate))
+            if (inGroup (candidate) && bands.isOn (candidate))
                 band = candidate;
-        if (band < 0 && isActive (hoverBand))
+        if (band < 0 && bands.isOn (hoverBand))
             band = hoverBand;
         if (band < 0)
             return false;

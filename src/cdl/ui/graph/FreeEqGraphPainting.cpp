@@ -21,15 +21,15 @@ namespace
 
 juce::String FreeEqGraph::readout (int band) const
 {
-    return graph::bandReadout (typeOf (band), value (band, Setting::frequency), value (band, Setting::gain), value (band, Setting::q));
+    return graph::bandReadout (bands.typeOf (band), bands.value (band, Setting::frequency), bands.value (band, Setting::gain), bands.value (band, Setting::q));
 }
 
 juce::Colour FreeEqGraph::handleColour (int band, bool eqBypassed) const
 {
-    if (isBypassed (band))
+    if (bands.isBypassed (band))
         return kCream.withAlpha ((juce::uint8) 0x59);
 
-    const auto colour = value (band, Setting::gain) < -0.05f ? kBlue : curveColour;
+    const auto colour = bands.value (band, Setting::gain) < -0.05f ? kBlue : curveColour;
     return colour.withAlpha (dimmedWhen (eqBypassed, 0x66, 0xFF));
 }
 
@@ -47,7 +47,7 @@ void FreeEqGraph::paint (juce::Graphics& g)
 
         graph::drawSpectrum (g, geo, outSpectrum, kCyan.withAlpha ((juce::uint8) 0x21), kCyan.withAlpha ((juce::uint8) 0x73), 1.0f);
 
-        const auto response = designResponse();
+        const auto response = bands.design (sampleRate());
         graph::CurvePoints curve;
         for (int i = 0; i < GraphGeometry::kPoints; ++i)
             curve[(size_t) i] = curveDb (response, GraphGeometry::analysisFrequency (i));
@@ -65,7 +65,7 @@ void FreeEqGraph::paint (juce::Graphics& g)
         g.drawRect (area, 1.0f);
     }
 
-    if (! anyBandActive())
+    if (! bands.anyOn())
     {
         g.setColour (kCream.withAlpha ((juce::uint8) 0x73));
         g.setFont (juce::Font (11.0f));
@@ -79,7 +79,7 @@ void FreeEqGraph::paintBands (juce::Graphics& g, const GraphGeometry& geo, bool 
 
     for (int band = 0; band < FreeEq::kBands; ++band)
     {
-        if (! isActive (band))
+        if (! bands.isOn (band))
             continue;
 
         const auto handle = centre (band);
@@ -96,7 +96,7 @@ void FreeEqGraph::paintBands (juce::Graphics& g, const GraphGeometry& geo, bool 
         if (soloIndex != nullptr && (band == hoverBand || band == solo))
             SoloPill::paint (g, geo.soloPill (handle), band == solo, curveColour, "S");
         if (band == hoverBand)
-            SoloPill::paint (g, geo.switchPill (handle), isBypassed (band), kBlue, isBypassed (band) ? "OFF" : "ON");
+            SoloPill::paint (g, geo.switchPill (handle), bands.isBypassed (band), kBlue, bands.isBypassed (band) ? "OFF" : "ON");
         if (pointed)
             graph::drawReadout (g, geo, handle, readout (band));
     }

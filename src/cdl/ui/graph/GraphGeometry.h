@@ -1,6 +1,7 @@
 // The plot of an equaliser graph as pure geometry: the plot area inside the graph, the
-// logarithmic frequency axis from 30 Hz to 20 kHz, the +-18 dB gain axis, the spectrum and
-// curve mappings and the 300 analysis points. Plain values, safe on any thread.
+// logarithmic frequency axis from 30 Hz to 20 kHz, the gain axis (+-18 dB unless a graph asks
+// for another range), the spectrum and curve mappings and the 300 analysis points. Plain values,
+// safe on any thread.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -16,18 +17,29 @@ struct GraphGeometry
     static constexpr float kPlotTop = 16.0f;
     static constexpr double kLowHz = 30.0;
     static constexpr double kHighHz = 20000.0;
-    static constexpr float kMaxGainDb = 18.0f;
     static constexpr int kPoints = 300;
 
-    /** Plot area of a graph of the given size: 70 px narrower and 64 px lower, never negative. */
-    GraphGeometry (float width, float height) noexcept
+    /** The vertical layout of a graph: the height below its plot area besides the 16 px above
+        it, and the gain at the plot's top (its negative at the bottom). */
+    struct Axes
+    {
+        float belowPlot;
+        float maxGainDb;
+    };
+
+    static constexpr Axes kFreeEqAxes { 48.0f, 18.0f };
+
+    /** Plot area of a graph of the given size: 70 px narrower and 16 px plus the space below it
+        lower, never negative. */
+    GraphGeometry (float width, float height, Axes axes = kFreeEqAxes) noexcept
         :
         plotW (std::max (0.0f, width - 70.0f)),
-        plotH (std::max (0.0f, height - 64.0f))
+        plotH (std::max (0.0f, height - kPlotTop - axes.belowPlot)),
+        maxGainDb (axes.maxGainDb)
     {
     }
 
-    float plotW, plotH;
+    float plotW, plotH, maxGainDb;
 
     float plotRight() const noexcept { return kPlotLeft + plotW; }
     float plotBottom() const noexcept { return kPlotTop + plotH; }
@@ -47,24 +59,27 @@ struct GraphGeometry
         return (float) (kLowHz * std::pow (kHighHz / kLowHz, (double) t));
     }
 
-    /** y of a gain, +18 dB at the plot top and -18 dB at its bottom. */
+    /** y of a gain, the top gain at the plot top and its negative at the bottom. */
     float y (float gainDb) const noexcept
     {
-        return kPlotTop + plotH * std::clamp ((kMaxGainDb - gainDb) / (2.0f * kMaxGainDb), 0.0f, 1.0f);
+        return kPlotTop + plotH * std::clamp ((maxGainDb - gainDb) / (2.0f * maxGainDb), 0.0f, 1.0f);
     }
 
-    /** Gain at y, -18 .. +18 dB. */
-    float gainAt (float yPos) const noexcept
+    /** Gain at y on the axis continued beyond the plot, within -limitDb .. +limitDb. */
+    float gainAt (float yPos, float limitDb) const noexcept
     {
-        const float db = plotH > 0.0f ? kMaxGainDb - (yPos - kPlotTop) * 2.0f * kMaxGainDb / plotH : 0.0f;
-        return std::clamp (db, -kMaxGainDb, kMaxGainDb);
+        const float db = plotH > 0.0f ? maxGainDb - (yPos - kPlotTop) * 2.0f * maxGainDb / plotH : 0.0f;
+        return std::clamp (db, -limitDb, limitDb);
     }
+
+    /** Gain at y, within the axis's range. */
+    float gainAt (float yPos) const noexcept { return gainAt (yPos, maxGainDb); }
 
     /** y of a response curve value: it may run two plot heights beyond the plot, where the
         painter's clip cuts it. */
     float curveY (double curveDb) const noexcept
     {
-        const double t = std::clamp ((kMaxGainDb - curveDb) / (2.0 * kMaxGainDb), -2.0, 3.0);
+        const double t = std::clamp ((maxGainDb - curveDb) / (2.0 * maxGainDb), -2.0, 3.0);
         return kPlotTop + plotH * (float) t;
     }
 

@@ -1,27 +1,11 @@
 #include "FreeEqGraphFixture.h"
 #include "support/MessageLoop.h"
-
-#include <complex>
+#include "support/Response.h"
 
 using vortane::test::FreeEqGraphFixture;
 
 namespace
 {
-// Magnitude in dB of an impulse response at a frequency, by a direct transform in double.
-double responseDb (const std::vector<float>& impulse, double frequency, double sampleRate)
-{
-    const std::complex<double> step = std::polar (1.0, -2.0 * M_PI * frequency / sampleRate);
-    std::complex<double> phasor = 1.0, sum = 0.0;
-    for (size_t n = 0; n < impulse.size(); ++n)
-    {
-        sum += (double) impulse[n] * phasor;
-        phasor *= step;
-        if ((n & 1023) == 1023)
-            phasor /= std::abs (phasor);
-    }
-    return 20.0 * std::log10 (std::abs (sum));
-}
-
 // Channel 0's response of the processor's own free equaliser to a unit impulse.
 std::vector<float> impulseResponse (cdl::FreeEq& eq, double sampleRate, int length)
 {
@@ -100,7 +84,7 @@ TEST_F (FreeEqGraphFixture, CurveEqualsTheEqualisersMeasuredResponse)
                 const double drawn = atRate.curveDb (f);
                 if (drawn < kDeepestDb || f < kLowestFractionOfRate * rate || f > 0.49 * rate)
                     continue;
-                const double measured = responseDb (impulse, f, rate);
+                const double measured = vortane::test::impulseResponseDb (impulse, f, rate);
                 worst = std::max (worst, std::abs (measured - drawn));
                 ASSERT_NEAR (measured, drawn, 0.05) << c.name << " at " << rate << " Hz, " << f << " Hz";
             }
