@@ -1,5 +1,5 @@
 #include "DrumEqGraphFixture.h"
-#include "support/DrumSignals.h"
+#include "support/Signals.h"
 #include "support/MessageLoop.h"
 #include "support/Response.h"
 
