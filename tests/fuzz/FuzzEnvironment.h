@@ -1,8 +1,8 @@
 // What every harness sets up once per process, from LLVMFuzzerInitialize on the main thread
 // (which becomes the message thread): fresh TMPDIR and HOME folders, so that no input reads
-// or leaves anything in the user's files (the shared spectra file lives in TMPDIR), and the
-// framework, up until the process ends. A failed check prints what broke and aborts, which
-// libFuzzer reports as a finding together with the input.
+// or leaves anything in the user's files (the shared spectra file lives in TMPDIR), the
+// framework, up until the process ends, and the harness's rig. A failed check prints what
+// broke and aborts, which libFuzzer reports as a finding together with the input.
 #pragma once
 
 #include <juce_events/juce_events.h>
@@ -41,6 +41,30 @@ inline void prepareProcess()
     // Never shut down: the framework's own statics may be gone by the time an exit handler
     // would run, and the instances the harnesses keep in statics need it to the end.
     juce::initialiseJuce_GUI();
+}
+
+/** A harness's rig: built once per process, by LLVMFuzzerInitialize after prepareProcess, and
+    kept to the end, so that every input meets it as the last one left it. */
+template <typename Rig>
+Rig& rig()
+{
+    static Rig instance;
+    return instance;
+}
+
+template <typename Rig>
+int initialiseRig()
+{
+    prepareProcess();
+    rig<Rig>();
+    return 0;
+}
+
+template <typename Rig>
+int runRig (const uint8_t* data, size_t size)
+{
+    rig<Rig>().run (data, size);
+    return 0;
 }
 
 [[noreturn]] inline void fail (const char* broken, const juce::String& detail = {})

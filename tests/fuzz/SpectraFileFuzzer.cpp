@@ -3,7 +3,8 @@
 //               claim reads them; clear: they arrive after its claim, and bit 1 set lets them
 //               overwrite the instance's owner word (otherwise its slot stays its own);
 //   bytes 1..4  the millisecond counter, little-endian;
-//   the rest    the file's bytes from its start, zeros after them.
+//   the rest    written over the file from its start; the file is all zeros before the
+//               instance starts.
 // The instance then runs one tick (heartbeat, incoming bands, publication, spectrum) and is
 // destroyed. After every input each parameter is finite and inside its range, nothing outside
 // the instance's own slot has changed, and the slot holds the instance's owner, heartbeat,
@@ -177,23 +178,14 @@ struct Rig
     uint8_t* const table = cdl::spectraTable();
     std::vector<uint8_t> before;
 };
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    vortane::fuzz::prepareProcess();
-    rig();
-    return 0;
+    return vortane::fuzz::initialiseRig<Rig>();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    rig().run (data, size);
-    return 0;
+    return vortane::fuzz::runRig<Rig> (data, size);
 }

@@ -95,23 +95,14 @@ struct Rig
     juce::AudioBuffer<float> noise { 2, kBlockSize }, buffer { 2, kBlockSize };
     juce::MemoryBlock lastSaved;
 };
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    vortane::fuzz::prepareProcess();
-    rig();
-    return 0;
+    return vortane::fuzz::initialiseRig<Rig>();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    rig().run (data, size);
-    return 0;
+    return vortane::fuzz::runRig<Rig> (data, size);
 }
