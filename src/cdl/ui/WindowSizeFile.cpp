@@ -23,7 +23,9 @@ juce::File uiScaleFile()
 
 float scaleFromText (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    // Kept alive while its characters are read: trim() may return a new string.
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = p.getAndAdvance() == '-';
@@ -57,7 +59,12 @@ juce::String readWindowSizeText (const juce::File& file)
         length = ::read (fd, bytes, sizeof (bytes));
     ::close (fd);
 
-    return length > 0 ? juce::String::fromUTF8 (bytes, (int) length) : juce::String();
+    // The framework's decoder steps over a multi-byte character whole, past the end of the
+    // bytes when the file cuts one short: text that is not UTF-8 counts as none.
+    if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+        return {};
+
+    return juce::String::fromUTF8 (bytes, (int) length);
 }
 
 float readStoredScale()

@@ -14,8 +14,8 @@ juce::File uiScaleFile();
     1.0, so no text can overflow. */
 float scaleFromText (const juce::String& text);
 
-/** The file's text, or empty when it is missing, not a regular file or longer than a few bytes:
-    a FIFO or a huge file is never read, so reading never blocks. */
+/** The file's text, or empty when it is missing, not a regular file, longer than a few bytes
+    or not UTF-8: a FIFO or a huge file is never read, so reading never blocks. */
 juce::String readWindowSizeText (const juce::File&);
 
 /** The scale stored in the window-size file, 1.0 when there is none. */

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vortane
@@ -36,6 +38,33 @@ namespace
         return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
     }
 
+    // The XML parser keeps every copy of a repeated attribute and the tree takes each copy as
+    // a property of the same name. Readers see the first copy, but a save writes the last one
+    // over it, so the saved state would hold other values than the loaded one: only the first
+    // copy stays, at every depth.
+    void keepFirstOfRepeatedProperties (juce::ValueTree& tree)
+    {
+        std::unordered_set<const void*> seen; // pooled names: equal names share their text
+        std::vector<std::pair<juce::Identifier, juce::var>> kept;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (seen.insert (name.getCharPointer().getAddress()).second)
+                kept.emplace_back (name, tree[name]);
+        }
+
+        if ((int) kept.size() != tree.getNumProperties())
+        {
+            tree.removeAllProperties (nullptr);
+            for (const auto& [name, value] : kept)
+                tree.setProperty (name, value, nullptr);
+        }
+
+        for (auto child : tree)
+            keepFirstOfRepeatedProperties (child);
+    }
+
     struct Entry
     {
         size_t index;
@@ -47,6 +76,7 @@ LoadedState makeLoadedState (const juce::XmlElement& root, juce::AudioProcessorV
 {
     LoadedState loaded { juce::ValueTree::fromXml (root) };
     auto& tree = loaded.tree;
+    keepFirstOfRepeatedProperties (tree);
 
     const auto parameterOf = [&apvts] (const juce::ValueTree& child)
     {

@@ -18,6 +18,7 @@ struct LoadedState
     one replaceState sets every parameter, and a used instance loads what a new one does. Of
     several usable entries for one parameter the last counts (as in the framework's own
     load). The root's properties, the entries of unknown IDs and other children are kept, so
-    that the next save writes them again. */
+    that the next save writes them again; of an attribute repeated within one element only the
+    first copy is kept, the one that every reader sees. */
 LoadedState makeLoadedState (const juce::XmlElement& root, juce::AudioProcessorValueTreeState& apvts);
 } // namespace vortane

@@ -201,6 +201,14 @@ TEST_F (ScaledEditorTest, WindowSizeFileIsReadOnlyWhenSmallAndRegular)
     EXPECT_EQ (cdl::readStoredScale(), 1.0f) << "a folder";
     ASSERT_TRUE (file.deleteRecursively());
 
+    // Not UTF-8: a cut character at the end would make the decoder read past the bytes.
+    for (const std::string bytes : { std::string ("85\xf0"), "85" + std::string (13, ' ') + "\xe4", std::string ("85\xff") })
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (cdl::readStoredScale(), 1.0f) << "not UTF-8, " << bytes.size() << " bytes";
+    }
+    ASSERT_TRUE (file.deleteFile());
+
     // A FIFO with no writer would block an ordinary open and read for ever.
     ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_EQ (cdl::readStoredScale(), 1.0f) << "a FIFO";

@@ -270,6 +270,31 @@ TEST (SavedState, UnknownEntriesSurviveAndEachParameterIsSavedOnceWithItsValue)
         EXPECT_EQ (count, 1) << id;
 }
 
+TEST (SavedState, AnAttributeRepeatedInOneElementLoadsAndSavesItsFirstCopy)
+{
+    // The parser keeps both copies; every reader sees the first, so the save must hold it too.
+    const auto blob = wrapText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+                                "<CDLVortane gateCal=\"1\" learned=\"1\" learned=\"0\">"
+                                "<PARAM id=\"hiclose\" value=\"5000.0\"value=\"1.0\"/>"
+                                "<Extra a=\"first\" a=\"second\"/>"
+                                "</CDLVortane>");
+
+    VortaneProcessor loaded;
+    load (loaded, blob);
+    EXPECT_EQ (value (loaded, "hiclose"), 5000.0f);
+    EXPECT_TRUE (loaded.learned.load());
+
+    VortaneProcessor reloaded;
+    load (reloaded, save (loaded));
+    EXPECT_EQ (value (reloaded, "hiclose"), 5000.0f);
+    EXPECT_TRUE (reloaded.learned.load());
+
+    const auto saved = savedXml (loaded);
+    ASSERT_NE (saved->getChildByName ("Extra"), nullptr);
+    EXPECT_EQ (saved->getChildByName ("Extra")->getStringAttribute ("a"), "first");
+    EXPECT_EQ (save (reloaded), save (loaded));
+}
+
 TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
 {
     VortaneProcessor source;
