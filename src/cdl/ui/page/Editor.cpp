@@ -78,7 +78,7 @@ Editor::~Editor()
     setLookAndFeel (nullptr);
 }
 
-std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& cell)
+std::unique_ptr<Editor::Control> Editor::cellControl (const page::LayoutCell& cell)
 {
     auto control = std::make_unique<Control>();
     control->x = cell.x;
@@ -86,6 +86,12 @@ std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& ce
     control->height = cell.height;
     control->paramId = cell.paramId;
     control->inRing = cell.inRing;
+    return control;
+}
+
+std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& cell)
+{
+    auto control = cellControl (cell);
 
     // An ID that names no parameter leaves its cell empty; the record keeps the ring groups'
     // indices in step with the layout.
