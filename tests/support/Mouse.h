@@ -75,4 +75,28 @@ private:
     juce::Point<float> pressAt;
     juce::ModifierKeys held;
 };
+
+/** One left-button press held on a component, dragged relative to where it went down. */
+class MouseDrag
+{
+public:
+    MouseDrag (juce::Component& target, juce::Point<float> downAt) :
+        mouse (target),
+        down (downAt),
+        last (downAt)
+    {
+        mouse.press (down);
+    }
+
+    void moveTo (juce::Point<float> at) { mouse.drag (last = at); }
+
+    /** Drags to the press point moved by (dx, dy). */
+    void moveBy (float dx, float dy) { moveTo (down.translated (dx, dy)); }
+
+    void release() { mouse.release (last); }
+
+private:
+    Mouse mouse;
+    juce::Point<float> down, last;
+};
 } // namespace vortane::test
