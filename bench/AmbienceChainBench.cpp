@@ -1,8 +1,8 @@
 // The ambience chain alone per stereo sample frame at 48 kHz in blocks of 512, with the Room
 // preset and with every filter, the three-band equaliser and all free bands on, in multiples
 // of one textbook biquad section.
-#include "../tests/engine/AmbienceChainRig.h"
 #include "BiquadBaseline.h"
+#include "engine/ambience/AmbienceChainRig.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The close-microphone chain alone per stereo sample frame at 48 kHz in blocks of 512: at Snare
 // defaults, with the gate on, and with every stage and all eight free bands (bells) on, in
 // multiples of one textbook biquad section.
-#include "../tests/support/CloseChainHarness.h" // relative, as the benchmark has no test paths
 #include "BiquadBaseline.h"
+#include "support/CloseChainHarness.h"
 
 namespace
 {

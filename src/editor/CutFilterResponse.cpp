@@ -2,7 +2,7 @@
 
 #include "cdl/dsp/SectionDesign.h"
 #include "cdl/dsp/SectionResponse.h"
-#include "engine/AmbienceFilters.h"
+#include "engine/ambience/AmbienceFilters.h"
 
 namespace vortane
 {

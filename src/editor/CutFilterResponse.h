@@ -2,7 +2,7 @@
 // its curve on the overhead and room pages. Message thread; allocates nothing.
 #pragma once
 
-#include "engine/AmbienceSettings.h"
+#include "engine/ambience/AmbienceSettings.h"
 #include "engine/RawParameters.h"
 
 namespace vortane

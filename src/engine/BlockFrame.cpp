@@ -1,10 +1,10 @@
 // Preparation and the per-block frame around the two signal chains: choice of chain, learn
 // recording, latency hand-off, scope rings and the free-equaliser solo. processBlock runs on
 // the audio thread and takes no lock and allocates nothing.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
-#include "../cdl/dsp/DspMath.h"
-#include "InputGuard.h"
+#include "cdl/dsp/DspMath.h"
+#include "engine/InputGuard.h"
 
 using namespace vortane;
 

@@ -1,11 +1,11 @@
 // What a signal chain shares with the block frame while it processes one block.
 #pragma once
 
-#include "../cdl/dsp/FreeEq.h"
-#include "../cdl/dsp/LaneBlock.h"
-#include "../cdl/dsp/Scope.h"
-#include "LearnRecorder.h"
-#include "PublishedValues.h"
+#include "cdl/dsp/FreeEq.h"
+#include "cdl/dsp/LaneBlock.h"
+#include "cdl/dsp/Scope.h"
+#include "engine/PublishedValues.h"
+#include "engine/learn/LearnRecorder.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // the shared spectra file) and the VST3 gain-reduction extensions, forwarded to grInfo. The
 // track name arrives on the host's thread of choice; the reduction may be polled from any
 // thread and reads only atomic values.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
 void VortaneProcessor::updateTrackProperties (const TrackProperties& properties)
 {

@@ -1,9 +1,9 @@
 // The message-thread side of the asynchronous update: the latency the audio thread asked for,
 // then a finished learn recording analysed and applied.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
-#include "../cdl/params/ParameterWrite.h"
-#include "learn/LearnAnalysis.h"
+#include "cdl/params/ParameterWrite.h"
+#include "engine/learn/LearnAnalysis.h"
 
 void VortaneProcessor::finishLearn()
 {

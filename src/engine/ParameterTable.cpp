@@ -1,6 +1,6 @@
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
-#include "../cdl/dsp/FreeEq.h"
+#include "cdl/dsp/FreeEq.h"
 
 #include <deque>
 

@@ -1,11 +1,11 @@
 // Drum-type presets: written by the processor's 100 ms timer on the message thread when the
 // drum type has changed since the last tick; a state load in progress on a host thread makes
 // the tick wait for the next one.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
-#include "../cdl/dsp/DspMath.h"
-#include "../cdl/params/ParameterWrite.h"
-#include "DrumDefaults.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/params/ParameterWrite.h"
+#include "engine/state/DrumDefaults.h"
 
 namespace
 {

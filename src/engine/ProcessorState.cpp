@@ -1,11 +1,11 @@
 // Saving and loading the plug-in's state: the parameter tree plus the "gateCal", "eqOpen" and
 // "learned" properties as XML in the framework's envelope, with the rules that bring older
 // states up to date. Called by the host on a thread other than the audio thread.
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
-#include "../cdl/params/ParameterWrite.h"
-#include "LoadedState.h"
-#include "StateXml.h"
+#include "cdl/params/ParameterWrite.h"
+#include "engine/state/LoadedState.h"
+#include "engine/state/StateXml.h"
 
 namespace
 {

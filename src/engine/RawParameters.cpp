@@ -1,4 +1,4 @@
-#include "RawParameters.h"
+#include "engine/RawParameters.h"
 
 namespace vortane
 {

@@ -1,7 +1,7 @@
-#include "VortaneProcessor.h"
+#include "engine/VortaneProcessor.h"
 
-#include "../cdl/dsp/DspMath.h"
-#include "ParameterTable.h"
+#include "cdl/dsp/DspMath.h"
+#include "engine/ParameterTable.h"
 
 VortaneProcessor::VortaneProcessor() :
     juce::AudioProcessor (BusesProperties()

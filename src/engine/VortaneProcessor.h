@@ -2,15 +2,15 @@
 // scope rings and every value shared between the audio thread and the editor.
 #pragma once
 
-#include "../cdl/dsp/FreeEq.h"
-#include "../cdl/dsp/Scope.h"
-#include "../cdl/share/GainReductionInfo.h"
-#include "../cdl/share/SpectrumShare.h"
-#include "AmbienceChain.h"
-#include "CloseChain.h"
-#include "LearnRecorder.h"
-#include "PublishedValues.h"
-#include "RawParameters.h"
+#include "cdl/dsp/FreeEq.h"
+#include "cdl/dsp/Scope.h"
+#include "cdl/share/GainReductionInfo.h"
+#include "cdl/share/SpectrumShare.h"
+#include "engine/PublishedValues.h"
+#include "engine/RawParameters.h"
+#include "engine/ambience/AmbienceChain.h"
+#include "engine/close/CloseChain.h"
+#include "engine/learn/LearnRecorder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,8 +2,8 @@
 // the fast decibel forms elsewhere; these tests hold them to the straightforward formulas, sample
 // for sample.
 #include "cdl/dsp/DspMath.h"
-#include "engine/AmbienceCompressor.h"
-#include "engine/AmbienceRatios.h"
+#include "engine/ambience/AmbienceCompressor.h"
+#include "engine/ambience/AmbienceRatios.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // (free-equaliser update, scope advance). Shared by the close-chain tests and the benchmark.
 #pragma once
 
-#include "DrumSignals.h"
-#include "engine/CloseChain.h"
 #include "engine/ParameterTable.h"
+#include "engine/close/CloseChain.h"
+#include "support/DrumSignals.h"
 
 #include <map>
 #include <string>

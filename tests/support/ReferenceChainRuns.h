@@ -5,9 +5,9 @@
 // library's logarithms and powers.
 #pragma once
 
-#include "../engine/AmbienceChainRig.h" // relative, as the rig lives beside the engine tests
-#include "CloseChainHarness.h"
-#include "DrumSignals.h"
+#include "engine/ambience/AmbienceChainRig.h"
+#include "support/CloseChainHarness.h"
+#include "support/DrumSignals.h"
 
 #include <initializer_list>
 #include <utility>

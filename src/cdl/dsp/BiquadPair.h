@@ -3,8 +3,8 @@
 // computes (the same operations in the same order, no fused multiply-add). Audio thread.
 #pragma once
 
-#include "Biquad.h"
-#include "LaneBlock.h"
+#include "cdl/dsp/Biquad.h"
+#include "cdl/dsp/LaneBlock.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "FreeEq.h"
+#include "cdl/dsp/FreeEq.h"
 
-#include "DspMath.h"
-#include "SectionDesign.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <cmath>
 #include <cstring>

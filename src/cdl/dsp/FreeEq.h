@@ -3,7 +3,7 @@
 // thread; design and pid are stateless and safe on any thread.
 #pragma once
 
-#include "BiquadPair.h"
+#include "cdl/dsp/BiquadPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

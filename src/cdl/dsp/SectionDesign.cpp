@@ -1,4 +1,4 @@
-#include "SectionDesign.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <cmath>
 

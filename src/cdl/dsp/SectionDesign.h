@@ -3,7 +3,7 @@
 // coefficients and leaves the section's states untouched. Safe on any thread.
 #pragma once
 
-#include "Biquad.h"
+#include "cdl/dsp/Biquad.h"
 
 namespace cdl::section
 {

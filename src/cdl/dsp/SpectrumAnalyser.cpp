@@ -1,7 +1,7 @@
 // Windowed transform of one scope ring and the level read-out at a frequency. Message thread.
-#include "SpectrumAnalyser.h"
+#include "cdl/dsp/SpectrumAnalyser.h"
 
-#include "DspMath.h"
+#include "cdl/dsp/DspMath.h"
 
 #include <cmath>
 

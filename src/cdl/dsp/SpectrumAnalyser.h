@@ -4,7 +4,7 @@
 // allocates nothing. The ring is read without a lock and a torn block is accepted.
 #pragma once
 
-#include "Scope.h"
+#include "cdl/dsp/Scope.h"
 
 #include <juce_dsp/juce_dsp.h>
 

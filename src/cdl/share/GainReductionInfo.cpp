@@ -1,6 +1,6 @@
 // Interface queries, the reported reduction and the context provider's lifetime for the VST3
 // gain-reduction extension. Any thread for the value, the message thread for the handler.
-#include "GainReductionInfo.h"
+#include "cdl/share/GainReductionInfo.h"
 
 namespace cdl
 {

@@ -1,6 +1,6 @@
 // Opening the shared spectra file safely in a temporary folder that other users may share,
 // and the slot name codec. Message thread, and the thread reporting the track name.
-#include "SpectraFile.h"
+#include "cdl/share/SpectraFile.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The instance side of the shared spectra file: claiming, naming, heartbeats, the band
 // exchange and the spectrum. Message thread, except setTrackName (see the header).
-#include "SpectrumShare.h"
+#include "cdl/share/SpectrumShare.h"
 
-#include "../dsp/FreeEq.h"
+#include "cdl/dsp/FreeEq.h"
 
 #include <cmath>
 #include <cstring>

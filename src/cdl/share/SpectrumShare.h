@@ -6,9 +6,9 @@
 // never touches it.
 #pragma once
 
-#include "../dsp/Scope.h"
-#include "../dsp/SpectrumAnalyser.h"
-#include "SpectraFile.h"
+#include "cdl/dsp/Scope.h"
+#include "cdl/dsp/SpectrumAnalyser.h"
+#include "cdl/share/SpectraFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "AuditionFilter.h"
+#include "engine/close/AuditionFilter.h"
 
-#include "../../cdl/dsp/SectionDesign.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <algorithm>
 

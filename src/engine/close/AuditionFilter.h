@@ -3,8 +3,8 @@
 // block on the audio thread, after the free-band solo.
 #pragma once
 
-#include "../../cdl/dsp/Biquad.h"
-#include "../ChainContext.h"
+#include "cdl/dsp/Biquad.h"
+#include "engine/ChainContext.h"
 
 namespace vortane
 {

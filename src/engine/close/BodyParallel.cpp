@@ -1,4 +1,4 @@
-#include "BodyParallel.h"
+#include "engine/close/BodyParallel.h"
 
 namespace vortane
 {

@@ -3,11 +3,11 @@
 // "bodyc" share. Audio thread; prepare runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../../cdl/dsp/FastDecibels.h"
-#include "../CloseSettings.h"
-#include "../HeldMeter.h"
-#include "ChannelPeak.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/FastDecibels.h"
+#include "engine/HeldMeter.h"
+#include "engine/close/ChannelPeak.h"
+#include "engine/close/CloseSettings.h"
 
 namespace vortane
 {

@@ -1,4 +1,4 @@
-#include "HiCloseSweep.h"
+#include "engine/close/HiCloseSweep.h"
 
 #include <cmath>
 

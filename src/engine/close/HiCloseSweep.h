@@ -4,9 +4,9 @@
 // prepare runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/BiquadPair.h"
-#include "../../cdl/dsp/DspMath.h"
-#include "../CloseSettings.h"
+#include "cdl/dsp/BiquadPair.h"
+#include "cdl/dsp/DspMath.h"
+#include "engine/close/CloseSettings.h"
 
 #include <algorithm>
 #include <xmmintrin.h>

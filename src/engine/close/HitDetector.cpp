@@ -1,7 +1,7 @@
-#include "HitDetector.h"
+#include "engine/close/HitDetector.h"
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../../cdl/dsp/SectionDesign.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,9 +3,9 @@
 // balance. Audio thread; prepare runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/BiquadPair.h"
-#include "../CloseSettings.h"
-#include "../PublishedValues.h"
+#include "cdl/dsp/BiquadPair.h"
+#include "engine/PublishedValues.h"
+#include "engine/close/CloseSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LookaheadGate.h"
+#include "engine/close/LookaheadGate.h"
 
 namespace vortane
 {

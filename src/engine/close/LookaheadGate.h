@@ -4,8 +4,8 @@
 // prepareToPlay and is the only place that sizes the delay lines.
 #pragma once
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../CloseSettings.h"
+#include "cdl/dsp/DspMath.h"
+#include "engine/close/CloseSettings.h"
 
 #include <algorithm>
 #include <vector>

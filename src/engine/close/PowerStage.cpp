@@ -1,4 +1,4 @@
-#include "PowerStage.h"
+#include "engine/close/PowerStage.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Punch.h"
+#include "engine/close/Punch.h"
 
 namespace vortane
 {

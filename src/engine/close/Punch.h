@@ -3,10 +3,10 @@
 // Audio thread; prepare runs in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../../cdl/dsp/FastDecibels.h"
-#include "../CloseSettings.h"
-#include "ChannelPeak.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/FastDecibels.h"
+#include "engine/close/ChannelPeak.h"
+#include "engine/close/CloseSettings.h"
 
 namespace vortane
 {

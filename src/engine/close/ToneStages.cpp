@@ -1,6 +1,6 @@
-#include "ToneStages.h"
+#include "engine/close/ToneStages.h"
 
-#include "../../cdl/dsp/SectionDesign.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <algorithm>
 #include <cmath>

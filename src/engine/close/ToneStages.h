@@ -4,8 +4,8 @@
 // in prepareToPlay.
 #pragma once
 
-#include "../../cdl/dsp/BiquadPair.h"
-#include "../CloseSettings.h"
+#include "cdl/dsp/BiquadPair.h"
+#include "engine/close/CloseSettings.h"
 
 namespace vortane
 {

@@ -1,10 +1,10 @@
 // Learn analysis of an ambience recording. Message thread: it runs synchronously after a
 // recording ends and allocates its level curve per call.
-#include "AmbienceAnalysis.h"
+#include "engine/learn/AmbienceAnalysis.h"
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../AmbienceRatios.h"
-#include "Median.h"
+#include "cdl/dsp/DspMath.h"
+#include "engine/ambience/AmbienceRatios.h"
+#include "engine/learn/Median.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 // Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
 // recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT and
 // its work buffer) are allocated here per call.
-#include "DrumAnalysis.h"
+#include "engine/learn/DrumAnalysis.h"
 
-#include "../../cdl/dsp/DspMath.h"
-#include "../../cdl/dsp/SectionDesign.h"
-#include "../DrumDefaults.h"
-#include "Median.h"
-#include "SpectrumPeak.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SectionDesign.h"
+#include "engine/learn/Median.h"
+#include "engine/learn/SpectrumPeak.h"
+#include "engine/state/DrumDefaults.h"
 
 #include <juce_dsp/juce_dsp.h>
 

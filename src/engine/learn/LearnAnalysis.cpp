@@ -1,8 +1,8 @@
 // Chooses and applies the learn analysis for the drum type. Message thread.
-#include "LearnAnalysis.h"
+#include "engine/learn/LearnAnalysis.h"
 
-#include "AmbienceAnalysis.h"
-#include "DrumAnalysis.h"
+#include "engine/learn/AmbienceAnalysis.h"
+#include "engine/learn/DrumAnalysis.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The learn analysis' peak search over a magnitude spectrum. Message thread.
-#include "SpectrumPeak.h"
+#include "engine/learn/SpectrumPeak.h"
 
 #include <algorithm>
 #include <cmath>

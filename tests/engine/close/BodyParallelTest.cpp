@@ -1,7 +1,7 @@
 #include "support/CloseChainHarness.h"
 
 #include "cdl/dsp/SectionDesign.h"
-#include "engine/DrumDefaults.h"
+#include "engine/state/DrumDefaults.h"
 
 #include <gtest/gtest.h>
 

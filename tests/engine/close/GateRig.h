@@ -3,7 +3,7 @@
 // the probe is the gate gain of every sample.
 #pragma once
 
-#include "engine/DrumDefaults.h"
+#include "engine/state/DrumDefaults.h"
 #include "support/CloseChainHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "GateRig.h"
+#include "engine/close/GateRig.h"
 
 using namespace vortane::test;
 

@@ -1,6 +1,6 @@
-#include "AmbienceChain.h"
+#include "engine/ambience/AmbienceChain.h"
 
-#include "../cdl/dsp/DspMath.h"
+#include "cdl/dsp/DspMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "AmbienceChainFixture.h"
+#include "engine/ambience/AmbienceChainFixture.h"
 #include "support/ProcessorFixture.h"
 
 using namespace vortane;

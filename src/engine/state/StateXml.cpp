@@ -1,4 +1,4 @@
-#include "StateXml.h"
+#include "engine/state/StateXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

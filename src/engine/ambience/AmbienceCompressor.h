@@ -3,9 +3,9 @@
 // One instance serves both channels. Audio thread; prepare from prepareToPlay.
 #pragma once
 
-#include "../cdl/dsp/DspMath.h"
-#include "../cdl/dsp/FastDecibels.h"
-#include "AmbienceSettings.h"
+#include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/FastDecibels.h"
+#include "engine/ambience/AmbienceSettings.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // the audio thread; prepare is called from prepareToPlay.
 #pragma once
 
-#include "AmbienceCompressor.h"
-#include "AmbienceFilters.h"
-#include "AmbienceSettings.h"
-#include "ChainContext.h"
-#include "HeldMeter.h"
+#include "engine/ChainContext.h"
+#include "engine/HeldMeter.h"
+#include "engine/ambience/AmbienceCompressor.h"
+#include "engine/ambience/AmbienceFilters.h"
+#include "engine/ambience/AmbienceSettings.h"
 
 namespace vortane
 {

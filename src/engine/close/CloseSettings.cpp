@@ -1,6 +1,6 @@
-#include "CloseSettings.h"
+#include "engine/close/CloseSettings.h"
 
-#include "../cdl/dsp/DspMath.h"
+#include "cdl/dsp/DspMath.h"
 
 namespace vortane
 {

@@ -1,7 +1,7 @@
 // Test signals and the ambience chain rig as a fixture.
 #pragma once
 
-#include "AmbienceChainRig.h"
+#include "engine/ambience/AmbienceChainRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StateTestSupport.h"
+#include "engine/state/StateTestSupport.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // by the tests and the benchmark.
 #pragma once
 
-#include "../support/FreeEqValues.h" // relative, so that the benchmark finds it too
 #include "cdl/dsp/DspMath.h"
-#include "engine/AmbienceChain.h"
+#include "engine/ambience/AmbienceChain.h"
+#include "support/FreeEqValues.h"
 
 #include <algorithm>
 #include <vector>

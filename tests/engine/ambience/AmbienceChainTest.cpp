@@ -1,5 +1,5 @@
-#include "AmbienceChainFixture.h"
-#include "engine/AmbienceRatios.h"
+#include "engine/ambience/AmbienceChainFixture.h"
+#include "engine/ambience/AmbienceRatios.h"
 #include "support/Response.h"
 
 #include <algorithm>

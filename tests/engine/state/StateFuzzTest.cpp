@@ -2,7 +2,7 @@
 // length fields that disagree with the data, random bytes, spliced XML fragments and entries
 // with odd values. After each blob the instance must still process audio and hold a legal
 // value in every parameter.
-#include "StateTestSupport.h"
+#include "engine/state/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 

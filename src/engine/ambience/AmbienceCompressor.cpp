@@ -1,6 +1,6 @@
-#include "AmbienceCompressor.h"
+#include "engine/ambience/AmbienceCompressor.h"
 
-#include "AmbienceRatios.h"
+#include "engine/ambience/AmbienceRatios.h"
 
 namespace vortane
 {

@@ -1,6 +1,6 @@
-#include "AmbienceSettings.h"
+#include "engine/ambience/AmbienceSettings.h"
 
-#include "../cdl/dsp/DspMath.h"
+#include "cdl/dsp/DspMath.h"
 
 namespace vortane
 {

@@ -4,8 +4,8 @@
 // frames.
 #pragma once
 
-#include "../cdl/dsp/BiquadPair.h"
-#include "AmbienceSettings.h"
+#include "cdl/dsp/BiquadPair.h"
+#include "engine/ambience/AmbienceSettings.h"
 
 namespace vortane
 {

@@ -1,6 +1,6 @@
-#include "AmbienceFilters.h"
+#include "engine/ambience/AmbienceFilters.h"
 
-#include "../cdl/dsp/SectionDesign.h"
+#include "cdl/dsp/SectionDesign.h"
 
 #include <algorithm>
 #include <cmath>

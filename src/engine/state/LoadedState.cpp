@@ -1,4 +1,4 @@
-#include "LoadedState.h"
+#include "engine/state/LoadedState.h"
 
 #include <charconv>
 #include <cmath>

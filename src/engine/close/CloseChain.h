@@ -5,16 +5,16 @@
 // in prepareToPlay.
 #pragma once
 
-#include "ChainContext.h"
-#include "CloseSettings.h"
-#include "close/AuditionFilter.h"
-#include "close/BodyParallel.h"
-#include "close/HiCloseSweep.h"
-#include "close/HitDetector.h"
-#include "close/LookaheadGate.h"
-#include "close/PowerStage.h"
-#include "close/Punch.h"
-#include "close/ToneStages.h"
+#include "engine/ChainContext.h"
+#include "engine/close/AuditionFilter.h"
+#include "engine/close/BodyParallel.h"
+#include "engine/close/CloseSettings.h"
+#include "engine/close/HiCloseSweep.h"
+#include "engine/close/HitDetector.h"
+#include "engine/close/LookaheadGate.h"
+#include "engine/close/PowerStage.h"
+#include "engine/close/Punch.h"
+#include "engine/close/ToneStages.h"
 
 namespace vortane
 {

@@ -1,4 +1,4 @@
-#include "CloseChain.h"
+#include "engine/close/CloseChain.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // starts where the plug-in's Room type does.
 #pragma once
 
-#include "RawParameters.h"
+#include "engine/RawParameters.h"
 
 namespace vortane
 {

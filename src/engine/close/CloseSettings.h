@@ -2,7 +2,7 @@
 // thread, and the design snapshot from which its fixed filters are designed.
 #pragma once
 
-#include "RawParameters.h"
+#include "engine/RawParameters.h"
 
 namespace vortane
 {
