@@ -1,0 +1,64 @@
+// Headless rendering for editor tests: paints a component into a software image, reads pixels
+// back, and writes the image as PNG into $VORTANE_RENDER_DIR when that variable is set, so that
+// a developer can look at what a test drew. Message thread (the test's own thread).
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace vortane::test
+{
+/** The component and its children at its own size, over a transparent background. */
+inline juce::Image render (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+/** An image of the given size with a drawing routine run on it. */
+template <typename Draw>
+juce::Image renderDrawing (int width, int height, Draw&& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
+/** Saves the image as name.png into $VORTANE_RENDER_DIR; does nothing when it is not set. */
+inline void saveForViewing (const juce::Image& image, const juce::String& name)
+{
+    const char* folder = std::getenv ("VORTANE_RENDER_DIR");
+    if (folder == nullptr || *folder == 0)
+        return;
+
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** Largest difference of any channel (alpha included) between two colours. */
+inline int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getAlpha() - b.getAlpha()),
+                       std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+/** Whether the image holds, anywhere in the area, a pixel within `tolerance` of the colour. */
+inline bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 8)
+{
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                return true;
+    return false;
+}
+} // namespace vortane::test
