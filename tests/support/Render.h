@@ -51,6 +51,12 @@ inline int colourDistance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()));
 }
 
+/** Sum of the colour channels: which of two pixels is lighter. */
+inline int brightness (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue();
+}
+
 /** Whether the image holds, anywhere in the area, a pixel within `tolerance` of the colour. */
 inline bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 8)
 {
