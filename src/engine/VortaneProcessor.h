@@ -69,7 +69,8 @@ public:
     /** The learn recording; its pending flag is the learn hand-off to the message thread. */
     vortane::LearnRecorder learn;
 
-    double getSampleRate() const noexcept { return sampleRate; }
+    /** Read by the editor while the audio thread may be preparing. */
+    double getSampleRate() const noexcept { return sampleRate.load(); }
 
     /** Writes the preset of a drum type chosen since the last call. Run by the processor's
         100 ms timer on the message thread; public so that tests can drive it directly. */
@@ -82,7 +83,7 @@ private:
     /** The drum type as every rule reads it: "type" rounded half to even, clamped to 0..4. */
     int currentType() const noexcept;
 
-    double sampleRate = 48000.0;
+    std::atomic<double> sampleRate { 48000.0 };
     std::atomic<bool> prepared { false };
     std::atomic<int> lastType { -1 };
     // Held by a state load and by a preset tick, so that a tick never writes while a load
