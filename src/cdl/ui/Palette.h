@@ -18,4 +18,8 @@ inline const juce::Colour kCream { 0xFFF7ECD2 };
 inline const juce::Colour kBlue { 0xFF3D8BFF };
 /** Attention and emphasis: meter marker, blinking statuses, mini toggles, solo pills. */
 inline const juce::Colour kOrange { 0xFFFF9F43 };
+/** The groove of a fader. */
+inline const juce::Colour kFaderGroove { 0xFF3A3F4D };
+/** A bypass-link button that is lit because its stage is switched off. */
+inline const juce::Colour kStageOff { 0xFF3A4050 };
 } // namespace cdl
