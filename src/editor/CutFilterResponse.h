@@ -2,8 +2,8 @@
 // its curve on the overhead and room pages. Message thread; allocates nothing.
 #pragma once
 
-#include "engine/ambience/AmbienceSettings.h"
 #include "engine/RawParameters.h"
+#include "engine/ambience/AmbienceSettings.h"
 
 namespace vortane
 {
