@@ -1,7 +1,7 @@
 // Time of one learn analysis of a full 30-second recording, which the message thread spends
 // between a recording's end and the new parameter values.
 #include "engine/learn/LearnAnalysis.h"
-#include "support/SyntheticHits.h"
+#include "support/Signals.h"
 
 #include <benchmark/benchmark.h>
 

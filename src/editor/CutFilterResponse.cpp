@@ -28,7 +28,7 @@ double cutFilterDb (const AmbienceSettings& s, double sampleRate, double frequen
 
 CutFilterSource::CutFilterSource (juce::AudioProcessorValueTreeState& state)
 {
-    raw.bindAll ([&state] (const char* id)
-                 { return state.getRawParameterValue (id); });
+    raw.bind ([&state] (const char* id)
+              { return state.getRawParameterValue (id); });
 }
 } // namespace vortane

@@ -1,8 +1,8 @@
 // Message thread: built by the editor assembly, ticked every 66 ms, clicked by the user.
 #include "editor/VortaneEditor.h"
 
-#include "cdl/dsp/DspMath.h"
 #include "cdl/ui/Palette.h"
+#include "engine/DrumType.h"
 #include "engine/VortaneProcessor.h"
 
 namespace
@@ -24,8 +24,10 @@ void setButtonColours (juce::TextButton& button, juce::Colour on, juce::Colour t
 
 int pageForType (float typeRaw) noexcept
 {
-    const int type = cdl::roundHalfEven (typeRaw);
-    return type < 3 ? vortane::drumPage : type - 2;
+    const auto type = vortane::drum::fromRaw (typeRaw);
+    if (vortane::drum::isClose (type))
+        return vortane::drumPage;
+    return type == vortane::drum::overhead ? vortane::overheadPage : vortane::roomPage;
 }
 
 VortaneEditor::VortaneEditor (VortaneProcessor& p, Pages newPages) :

@@ -4,6 +4,7 @@
 #include "engine/VortaneProcessor.h"
 
 #include "cdl/dsp/DspMath.h"
+#include "engine/DrumType.h"
 #include "engine/InputGuard.h"
 
 using namespace vortane;
@@ -21,7 +22,7 @@ void VortaneProcessor::prepareToPlay (double newSampleRate, int)
     ambienceChain.prepare (sampleRate, AmbienceSettings::read (raw));
     outGain = cdl::dbToGainOrZero (get (raw.outRaw));
 
-    const bool gateLatency = cdl::roundHalfEven (get (raw.typeRaw)) <= 2 && ! isSet (raw.gatebypRaw);
+    const bool gateLatency = drum::isClose (drum::fromRaw (get (raw.typeRaw))) && ! isSet (raw.gatebypRaw);
     wantedLatency.exchange (gateLatency ? closeChain.lookahead() : 0);
     setLatencySamples (wantedLatency.load());
     prepared = true;
@@ -37,7 +38,7 @@ void VortaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
 
     const int c2 = std::min (numChannels, 2);
-    const bool close = cdl::roundHalfEven (get (raw.typeRaw)) < 3;
+    const bool close = drum::isClose (drum::fromRaw (get (raw.typeRaw)));
 
     if (learn.startOrStop (isSet (raw.learnRaw), cdl::roundHalfEven (2.0 * sampleRate)))
         triggerAsyncUpdate();

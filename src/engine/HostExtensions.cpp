@@ -4,6 +4,8 @@
 // thread and reads only atomic values.
 #include "engine/VortaneProcessor.h"
 
+#include "engine/DrumType.h"
+
 void VortaneProcessor::updateTrackProperties (const TrackProperties& properties)
 {
     if (properties.name.isNotEmpty())
@@ -25,5 +27,5 @@ float VortaneProcessor::hostGainReduction() const noexcept
     if (vortane::isSet (raw.bypassRaw))
         return 0.0f;
 
-    return currentType() >= 3 ? published.compGrDb.load() : published.gateGrDb.load();
+    return ! vortane::drum::isClose (currentType()) ? published.compGrDb.load() : published.gateGrDb.load();
 }

@@ -8,17 +8,19 @@ namespace vortane
 {
 namespace
 {
+    using P = RawParameters;
+
     constexpr std::array<const char*, 6> kSwitch { "Active", "Off" };
     constexpr std::array<const char*, 6> kBypassChoice { "Active", "Bypass" };
 
     ParameterSpec floatParam (const char* id, const char* name, float start, float end, float interval, float skew, float def, const char* label = "")
     {
-        return { id, name, start, end, interval, skew, def, label, {} };
+        return { id, name, start, end, interval, skew, def, label, {}, nullptr };
     }
 
     ParameterSpec choiceParam (const char* id, const char* name, std::array<const char*, 6> choices, int def)
     {
-        return { id, name, 0.0f, 0.0f, 0.0f, 1.0f, (float) def, "", choices };
+        return { id, name, 0.0f, 0.0f, 0.0f, 1.0f, (float) def, "", choices, nullptr };
     }
 
     // A free-equaliser band setting: ID suffix, name suffix and the rest of the row.
@@ -39,36 +41,36 @@ namespace
     std::vector<ParameterSpec> buildSpecs()
     {
         std::vector<ParameterSpec> specs {
-            choiceParam ("bypass", "Bypass", kBypassChoice, 0),
-            choiceParam ("type", "Drum", { "Kick", "Snare", "Tom", "Overhead", "Room" }, 1),
-            choiceParam ("learn", "Learn", { "Learn", "Listening" }, 0),
-            floatParam ("note", "Note", 30, 400, 0.1f, 0.45f, 180, "Hz"),
-            floatParam ("bend", "Note Bend", 1, 1.6f, 0.001f, 1, 1.03f),
-            floatParam ("decay", "Decay", 20, 1500, 1, 0.4f, 280, "ms"),
-            floatParam ("strong", "Hit Level", -60, 0, 0.1f, 1, -18, "dB"),
-            floatParam ("gate", "Gate", 0, 40, 0.1f, 1, 24, "dB"),
-            choiceParam ("gatebyp", "Gate On", kSwitch, 1),
-            floatParam ("range", "Range", -80, 0, 0.1f, 1, -40, "dB"),
-            floatParam ("hiclose", "Hi Close", 2000, 16000, 10, 0.5f, 8000, "Hz"),
-            choiceParam ("hibyp", "Hi Close On", kSwitch, 0),
-            floatParam ("sub", "Sub", 0, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("bprel", "Body Parallel Release", 0, 300, 1, 1, 0, "ms"),
-            floatParam ("pwrel", "Power Release", 0, 300, 1, 1, 0, "ms"),
-            floatParam ("subf", "Sub Freq", 20, 200, 0.1f, 0.5f, 90, "Hz"),
-            floatParam ("body", "Body", 0, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("bodyw", "Width", 0.3f, 3, 0.01f, 1, 1.5f, "oct"),
-            floatParam ("bodyc", "Body Parallel", 0, 100, 0.1f, 1, 0, "%"),
-            floatParam ("clean", "Clean", 0, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("cleanf", "Clean Freq", 150, 1000, 1, 0.6f, 400, "Hz"),
-            floatParam ("att", "Attack", 0, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("attf", "Attack Freq", 1000, 12000, 10, 0.5f, 4500, "Hz"),
-            floatParam ("cleanq", "Clean Q", 0.3f, 4, 0.01f, 0.6f, 1.4f),
-            floatParam ("attq", "Attack Q", 0.3f, 3, 0.01f, 0.6f, 0.5f),
-            floatParam ("punch", "Punch", 0, 12, 0.1f, 1, 0, "dB"),
-            choiceParam ("punchl", "Punch Length", { "Short", "Long" }, 0),
-            floatParam ("air", "Air", 0, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("airf", "Air Freq", 3000, 16000, 10, 0.5f, 8000, "Hz"),
-            floatParam ("power", "Power", 0, 100, 0.1f, 1, 0, "%"),
+            choiceParam ("bypass", "Bypass", kBypassChoice, 0).reading (&P::bypassRaw),
+            choiceParam ("type", "Drum", { "Kick", "Snare", "Tom", "Overhead", "Room" }, 1).reading (&P::typeRaw),
+            choiceParam ("learn", "Learn", { "Learn", "Listening" }, 0).reading (&P::learnRaw),
+            floatParam ("note", "Note", 30, 400, 0.1f, 0.45f, 180, "Hz").reading (&P::noteRaw),
+            floatParam ("bend", "Note Bend", 1, 1.6f, 0.001f, 1, 1.03f).reading (&P::bendRaw),
+            floatParam ("decay", "Decay", 20, 1500, 1, 0.4f, 280, "ms").reading (&P::decayRaw),
+            floatParam ("strong", "Hit Level", -60, 0, 0.1f, 1, -18, "dB").reading (&P::strongRaw),
+            floatParam ("gate", "Gate", 0, 40, 0.1f, 1, 24, "dB").reading (&P::gateRaw),
+            choiceParam ("gatebyp", "Gate On", kSwitch, 1).reading (&P::gatebypRaw),
+            floatParam ("range", "Range", -80, 0, 0.1f, 1, -40, "dB").reading (&P::rangeRaw),
+            floatParam ("hiclose", "Hi Close", 2000, 16000, 10, 0.5f, 8000, "Hz").reading (&P::hicloseRaw),
+            choiceParam ("hibyp", "Hi Close On", kSwitch, 0).reading (&P::hibypRaw),
+            floatParam ("sub", "Sub", 0, 12, 0.1f, 1, 0, "dB").reading (&P::subRaw),
+            floatParam ("bprel", "Body Parallel Release", 0, 300, 1, 1, 0, "ms").reading (&P::bprelRaw),
+            floatParam ("pwrel", "Power Release", 0, 300, 1, 1, 0, "ms").reading (&P::pwrelRaw),
+            floatParam ("subf", "Sub Freq", 20, 200, 0.1f, 0.5f, 90, "Hz").reading (&P::subfRaw),
+            floatParam ("body", "Body", 0, 12, 0.1f, 1, 0, "dB").reading (&P::bodyRaw),
+            floatParam ("bodyw", "Width", 0.3f, 3, 0.01f, 1, 1.5f, "oct").reading (&P::bodywRaw),
+            floatParam ("bodyc", "Body Parallel", 0, 100, 0.1f, 1, 0, "%").reading (&P::bodycRaw),
+            floatParam ("clean", "Clean", 0, 12, 0.1f, 1, 0, "dB").reading (&P::cleanRaw),
+            floatParam ("cleanf", "Clean Freq", 150, 1000, 1, 0.6f, 400, "Hz").reading (&P::cleanfRaw),
+            floatParam ("att", "Attack", 0, 12, 0.1f, 1, 0, "dB").reading (&P::attRaw),
+            floatParam ("attf", "Attack Freq", 1000, 12000, 10, 0.5f, 4500, "Hz").reading (&P::attfRaw),
+            floatParam ("cleanq", "Clean Q", 0.3f, 4, 0.01f, 0.6f, 1.4f).reading (&P::cleanqRaw),
+            floatParam ("attq", "Attack Q", 0.3f, 3, 0.01f, 0.6f, 0.5f).reading (&P::attqRaw),
+            floatParam ("punch", "Punch", 0, 12, 0.1f, 1, 0, "dB").reading (&P::punchRaw),
+            choiceParam ("punchl", "Punch Length", { "Short", "Long" }, 0).reading (&P::punchlRaw),
+            floatParam ("air", "Air", 0, 12, 0.1f, 1, 0, "dB").reading (&P::airRaw),
+            floatParam ("airf", "Air Freq", 3000, 16000, 10, 0.5f, 8000, "Hz").reading (&P::airfRaw),
+            floatParam ("power", "Power", 0, 100, 0.1f, 1, 0, "%").reading (&P::powerRaw),
             choiceParam ("fqbyp", "EQ Bypass", kBypassChoice, 0),
         };
 
@@ -95,28 +97,38 @@ namespace
         specs.push_back (floatParam ("drive", "Drive", 0, 100, 0.1f, 1, 0));
         specs.push_back (choiceParam ("drivebyp", "DRIVE On", kSwitch, 0));
 
-        for (const auto* id : { "powerbyp", "airbyp", "subbyp", "bodybyp", "bodycbyp", "cleanbyp", "attbyp", "punchbyp" })
-            specs.push_back (choiceParam (id, keep (stageSwitchName (id)), kSwitch, 0));
+        const std::pair<const char*, RawParameters::Raw RawParameters::*> stageSwitches[] {
+            { "powerbyp", &P::powerbypRaw },
+            { "airbyp", &P::airbypRaw },
+            { "subbyp", &P::subbypRaw },
+            { "bodybyp", &P::bodybypRaw },
+            { "bodycbyp", &P::bodycbypRaw },
+            { "cleanbyp", &P::cleanbypRaw },
+            { "attbyp", &P::attbypRaw },
+            { "punchbyp", &P::punchbypRaw },
+        };
+        for (const auto& [id, member] : stageSwitches)
+            specs.push_back (choiceParam (id, keep (stageSwitchName (id)), kSwitch, 0).reading (member));
 
         const ParameterSpec back[] {
-            floatParam ("out", "Output", -24, 12, 0.1f, 1, 0, "dB"),
-            choiceParam ("phase", "Phase", { "Normal", "Invert" }, 0),
-            choiceParam ("gatefast", "Gate Fast", { "Normal", "Fast" }, 0),
-            floatParam ("cthr", "Threshold", -40, 0, 0.1f, 2, 0, "dB"),
-            choiceParam ("cratio", "Ratio", { "2:1", "4:1", "10:1" }, 1),
-            choiceParam ("cfast", "Attack", { "Normal", "Fast" }, 0),
-            floatParam ("crel", "Release", 0.02f, 1, 0.01f, 0.5f, 0.15f, "s"),
-            floatParam ("cmake", "Makeup", 0, 20, 0.1f, 1, 0, "dB"),
-            floatParam ("hpf", "High Pass", 20, 500, 1, 0.5f, 20, "Hz"),
-            floatParam ("lpf", "Low Pass", 1000, 20000, 10, 0.5f, 20000, "Hz"),
-            floatParam ("eqlo", "Low", -12, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("eqmid", "Mid", -12, 12, 0.1f, 1, 0, "dB"),
-            floatParam ("eqmidf", "Mid Freq", 200, 6000, 10, 0.5f, 1000, "Hz"),
-            floatParam ("eqhi", "High", -12, 12, 0.1f, 1, 0, "dB"),
-            choiceParam ("cmakeauto", "Makeup Auto", { "Manual", "Auto" }, 1),
-            choiceParam ("hpfbyp", "High Pass (bypass)", kBypassChoice, 0),
-            choiceParam ("lpfbyp", "Low Pass (bypass)", kBypassChoice, 0),
-            choiceParam ("rratio", "Ratio", { "4:1", "10:1", "18:1" }, 1),
+            floatParam ("out", "Output", -24, 12, 0.1f, 1, 0, "dB").reading (&P::outRaw),
+            choiceParam ("phase", "Phase", { "Normal", "Invert" }, 0).reading (&P::phaseRaw),
+            choiceParam ("gatefast", "Gate Fast", { "Normal", "Fast" }, 0).reading (&P::gatefastRaw),
+            floatParam ("cthr", "Threshold", -40, 0, 0.1f, 2, 0, "dB").reading (&P::cthrRaw),
+            choiceParam ("cratio", "Ratio", { "2:1", "4:1", "10:1" }, 1).reading (&P::cratioRaw),
+            choiceParam ("cfast", "Attack", { "Normal", "Fast" }, 0).reading (&P::cfastRaw),
+            floatParam ("crel", "Release", 0.02f, 1, 0.01f, 0.5f, 0.15f, "s").reading (&P::crelRaw),
+            floatParam ("cmake", "Makeup", 0, 20, 0.1f, 1, 0, "dB").reading (&P::cmakeRaw),
+            floatParam ("hpf", "High Pass", 20, 500, 1, 0.5f, 20, "Hz").reading (&P::hpfRaw),
+            floatParam ("lpf", "Low Pass", 1000, 20000, 10, 0.5f, 20000, "Hz").reading (&P::lpfRaw),
+            floatParam ("eqlo", "Low", -12, 12, 0.1f, 1, 0, "dB").reading (&P::eqloRaw),
+            floatParam ("eqmid", "Mid", -12, 12, 0.1f, 1, 0, "dB").reading (&P::eqmidRaw),
+            floatParam ("eqmidf", "Mid Freq", 200, 6000, 10, 0.5f, 1000, "Hz").reading (&P::eqmidfRaw),
+            floatParam ("eqhi", "High", -12, 12, 0.1f, 1, 0, "dB").reading (&P::eqhiRaw),
+            choiceParam ("cmakeauto", "Makeup Auto", { "Manual", "Auto" }, 1).reading (&P::cmakeautoRaw),
+            choiceParam ("hpfbyp", "High Pass (bypass)", kBypassChoice, 0).reading (&P::hpfbypRaw),
+            choiceParam ("lpfbyp", "Low Pass (bypass)", kBypassChoice, 0).reading (&P::lpfbypRaw),
+            choiceParam ("rratio", "Ratio", { "4:1", "10:1", "18:1" }, 1).reading (&P::rratioRaw),
         };
         specs.insert (specs.end(), std::begin (back), std::end (back));
         return specs;

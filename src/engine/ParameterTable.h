@@ -1,6 +1,8 @@
-// The plug-in's parameters, each listed once: IDs, names, ranges, defaults, labels and
-// choices, in the order in which hosts list them.
+// The plug-in's parameters, each listed once: IDs, names, ranges, defaults, labels, choices and
+// the raw pointer the engine reads each through, in the order in which hosts list them.
 #pragma once
+
+#include "engine/RawParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,9 +17,17 @@ struct ParameterSpec
     float start, end, interval, skew;
     float defaultValue; // real value, or the default choice index
     const char* label;
-    std::array<const char*, 6> choices {}; // empty for a float parameter
+    std::array<const char*, 6> choices {};            // empty for a float parameter
+    RawParameters::Raw RawParameters::*raw = nullptr; // the engine's pointer to the raw value, if it reads one
 
     bool isChoice() const noexcept { return choices[0] != nullptr; }
+
+    ParameterSpec reading (RawParameters::Raw RawParameters::*member) const noexcept
+    {
+        auto spec = *this;
+        spec.raw = member;
+        return spec;
+    }
 };
 
 /** Every parameter in creation order; the free-equaliser bands and stage switches are

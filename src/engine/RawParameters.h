@@ -1,5 +1,5 @@
 // Pointers to the raw (real-unit) values of the parameters the engine reads, looked up once so
-// that the audio thread never searches by ID.
+// that the audio thread never searches by ID. Bound on the message thread at construction.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,13 +22,10 @@ struct RawParameters
         crelRaw {}, cmakeRaw {}, hpfRaw {}, lpfRaw {}, eqloRaw {}, eqmidRaw {}, eqmidfRaw {}, eqhiRaw {},
         cmakeautoRaw {}, hpfbypRaw {}, lpfbypRaw {}, rratioRaw {};
 
-    /** The processor binds in two steps, the free equaliser binding its own in between. */
-    void bindFirst (juce::AudioProcessorValueTreeState&);
-    void bindSecond (juce::AudioProcessorValueTreeState&);
-
-    /** Binds every pointer through a lookup by ID, for driving a chain without a processor. */
+    /** Binds every pointer through a lookup by ID: the parameter table names the pointer each
+        parameter is read through. */
     using Lookup = std::function<Raw (const char* id)>;
-    void bindAll (const Lookup&);
+    void bind (const Lookup&);
 };
 
 /** The current raw value, read on the audio thread. */

@@ -9,14 +9,13 @@ VortaneProcessor::VortaneProcessor() :
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
     apvts (*this, nullptr, "CDLVortane", layout())
 {
-    raw.bindFirst (apvts);
+    raw.bind ([this] (const char* id)
+              { return apvts.getRawParameterValue (id); });
     freeEq.bind ([this] (const juce::String& id)
                  { return apvts.getRawParameterValue (id); });
     spectrumShare.attach (&apvts, cdl::FreeEq::kBands);
-    raw.bindSecond (apvts);
 
-    // The constructor alone stores the rounded type unclamped; no preset is written at start-up.
-    lastType = cdl::roundHalfEven (vortane::get (raw.typeRaw));
+    lastType = currentType(); // no preset is written at start-up
     startTimer (100);
 }
 

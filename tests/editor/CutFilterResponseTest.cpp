@@ -8,7 +8,7 @@ namespace
 {
 using vortane::AmbienceSettings;
 
-AmbienceSettings settings (int type, float hpf, bool hpfBypass, float lpf, bool lpfBypass)
+AmbienceSettings settings (vortane::drum::Type type, float hpf, bool hpfBypass, float lpf, bool lpfBypass)
 {
     AmbienceSettings s;
     s.type = type;
@@ -28,18 +28,18 @@ TEST (CutFilterResponse, MatchesTheFourthOrderButterworthPairs)
         double fs, f, expectedDb, tolerance;
     };
     const Case cases[] {
-        { "high-pass at its corner", settings (3, 100, false, 20000, false), 48000, 100, -3.0, 0.05 },
-        { "high-pass an octave below", settings (3, 100, false, 20000, false), 48000, 50, -24.1, 0.05 },
-        { "high-pass an octave above", settings (3, 100, false, 20000, false), 48000, 200, -0.02, 0.01 },
-        { "room low-pass at its corner", settings (4, 20, false, 10000, false), 48000, 10000, -3.0, 0.05 },
-        { "room low-pass an octave above", settings (4, 20, false, 10000, false), 48000, 20000, -55.0, 0.1 },
-        { "both on the room page add up", settings (4, 100, false, 10000, false), 48000, 100, -3.0, 0.05 },
-        { "overhead never low-passes", settings (3, 20, false, 1000, false), 48000, 10000, 0.0, 1e-9 },
-        { "high-pass at its default 20 Hz is off", settings (3, 20, false, 20000, false), 48000, 20, 0.0, 1e-9 },
-        { "high-pass at 21 Hz is still off", settings (3, 21, false, 20000, false), 48000, 21, 0.0, 1e-9 },
-        { "bypassed high-pass adds nothing", settings (4, 300, true, 20000, false), 48000, 30, 0.0, 1e-9 },
-        { "room low-pass from 19900 Hz is off", settings (4, 20, false, 19900, false), 48000, 19900, 0.0, 1e-9 },
-        { "bypassed low-pass adds nothing", settings (4, 20, false, 2000, true), 48000, 10000, 0.0, 1e-9 },
+        { "high-pass at its corner", settings (vortane::drum::overhead, 100, false, 20000, false), 48000, 100, -3.0, 0.05 },
+        { "high-pass an octave below", settings (vortane::drum::overhead, 100, false, 20000, false), 48000, 50, -24.1, 0.05 },
+        { "high-pass an octave above", settings (vortane::drum::overhead, 100, false, 20000, false), 48000, 200, -0.02, 0.01 },
+        { "room low-pass at its corner", settings (vortane::drum::room, 20, false, 10000, false), 48000, 10000, -3.0, 0.05 },
+        { "room low-pass an octave above", settings (vortane::drum::room, 20, false, 10000, false), 48000, 20000, -55.0, 0.1 },
+        { "both on the room page add up", settings (vortane::drum::room, 100, false, 10000, false), 48000, 100, -3.0, 0.05 },
+        { "overhead never low-passes", settings (vortane::drum::overhead, 20, false, 1000, false), 48000, 10000, 0.0, 1e-9 },
+        { "high-pass at its default 20 Hz is off", settings (vortane::drum::overhead, 20, false, 20000, false), 48000, 20, 0.0, 1e-9 },
+        { "high-pass at 21 Hz is still off", settings (vortane::drum::overhead, 21, false, 20000, false), 48000, 21, 0.0, 1e-9 },
+        { "bypassed high-pass adds nothing", settings (vortane::drum::room, 300, true, 20000, false), 48000, 30, 0.0, 1e-9 },
+        { "room low-pass from 19900 Hz is off", settings (vortane::drum::room, 20, false, 19900, false), 48000, 19900, 0.0, 1e-9 },
+        { "bypassed low-pass adds nothing", settings (vortane::drum::room, 20, false, 2000, true), 48000, 10000, 0.0, 1e-9 },
     };
 
     for (const auto& c : cases)
@@ -50,7 +50,7 @@ TEST (CutFilterResponse, LowPassStaysBelowNyquist)
 {
     // At 32 kHz a 15 kHz setting would sit above 0.45 fs, so the pair sits at 14.4 kHz: -3 dB
     // there, and already well down at 15 kHz.
-    const auto s = settings (4, 20, false, 15000, false);
+    const auto s = settings (vortane::drum::room, 20, false, 15000, false);
     EXPECT_NEAR (vortane::cutFilterDb (s, 32000, 14400), -3.0, 0.2);
     EXPECT_LT (vortane::cutFilterDb (s, 32000, 15000), -4.0);
 }

@@ -4,9 +4,9 @@
 // them.
 #include "cdl/ui/Palette.h"
 #include "editor/EditorAssembly.h"
-#include "support/Noise.h"
 #include "support/ProcessorFixture.h"
 #include "support/Render.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "cdl/ui/WindowSizeFile.h"
 #include "editor/EditorAssembly.h"
 #include "editor/EditorColours.h"
+#include "engine/DrumType.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
@@ -20,7 +21,8 @@ using vortane::test::runMessageLoopUntil;
 const juce::String kEqOpenText = juce::String::fromUTF8 ("EQ \xe2\x96\xb4");
 const juce::String kEqClosedText = juce::String::fromUTF8 ("EQ \xe2\x96\xbe");
 
-constexpr float kSnare = 1, kTom = 2, kOverhead = 3, kRoom = 4;
+constexpr float kSnare = vortane::drum::snare, kTom = vortane::drum::tom;
+constexpr float kOverhead = vortane::drum::overhead, kRoom = vortane::drum::room;
 
 struct EditorFixture : ProcessorFixture
 {

@@ -1,9 +1,9 @@
 #include "support/MessageLoop.h"
-#include "support/Noise.h"
 #include "support/ProcessorFixture.h"
+#include "support/Signals.h"
 
-using vortane::test::ProcessorFixture;
 using vortane::test::noise;
+using vortane::test::ProcessorFixture;
 using vortane::test::runMessageLoopUntil;
 
 using BlockFrame = ProcessorFixture;

@@ -26,7 +26,7 @@ TEST (BlockSplitEquivalence, CloseChainGivesTheSameSamplesWhateverTheBlockSize)
 
 TEST (BlockSplitEquivalence, AmbienceChainGivesTheSameSamplesWhateverTheBlockSize)
 {
-    for (const int type : { AmbienceSettings::kOverhead, AmbienceSettings::kRoom })
+    for (const auto type : { drum::overhead, drum::room })
         for (const int channels : { 1, 2 })
         {
             const auto first = ambienceChainRun (type, channels, 64);

@@ -4,21 +4,31 @@
 // the library's forms the outputs are bit-identical; the fast decibel forms move a compressor's
 // gain by under 1e-6, and the low-frequency filters after it carry such a change in their
 // states as float rounding, so that whole runs differ by up to about 1e-4 of their peak
-// (-80 dB). A real fault moves them by far more. After an intended change of the sound, the
-// fixture is recorded anew by writing referenceChainOutputs() as raw little-endian floats.
+// (-80 dB). A real fault moves them by far more. After an intended change of the sound, run
+// this test with VORTANE_RECORD_CHAIN_OUTPUTS=1 in the environment to record the fixture anew.
 #include "support/ReferenceChainRuns.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 TEST (ChainReference, OutputsStayWithinFloatRoundingOfTheSampleBySampleForms)
 {
-    std::ifstream file (VORTANE_FIXTURES_DIR "/chain-outputs.f32", std::ios::binary);
-    ASSERT_TRUE (file.good());
+    const char* path = VORTANE_FIXTURES_DIR "/chain-outputs.f32";
     const auto now = vortane::test::referenceChainOutputs();
+    if (std::getenv ("VORTANE_RECORD_CHAIN_OUTPUTS") != nullptr)
+    {
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (reinterpret_cast<const char*> (now.data()), (std::streamsize) (now.size() * sizeof (float)));
+        ASSERT_TRUE (out.good());
+        GTEST_SKIP() << "recorded " << path;
+    }
+
+    std::ifstream file (path, std::ios::binary);
+    ASSERT_TRUE (file.good());
     std::vector<float> before (now.size() + 1);
     file.read (reinterpret_cast<char*> (before.data()), (std::streamsize) (before.size() * sizeof (float)));
     ASSERT_EQ ((size_t) file.gcount(), now.size() * sizeof (float)) << "the fixture holds another layout";

@@ -1,6 +1,6 @@
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
-#include "support/SyntheticHits.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -69,7 +69,7 @@ TEST (OptimisationEquivalence, AmbienceCompressorFollowsTheStraightforwardCurveT
         for (size_t i = 0; i < levels.size(); ++i)
         {
             const float level = levels[i];
-            const float target = kneeGainReduction (cdl::gainToDb (level + 1e-9f) - c.threshold, slope, 6.0f);
+            const float target = cdl::kneeGainReduction (cdl::gainToDb (level + 1e-9f) - c.threshold, slope, 6.0f);
             gr = cdl::smooth (gr, target, target > gr ? attack : release);
             if (gr > held)
                 held = gr;

@@ -3,7 +3,7 @@
 
 #include "engine/ParameterTable.h"
 #include "support/LayoutCases.h"
-#include "support/Noise.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

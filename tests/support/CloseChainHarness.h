@@ -5,7 +5,7 @@
 
 #include "engine/ParameterTable.h"
 #include "engine/close/CloseChain.h"
-#include "support/DrumSignals.h"
+#include "support/Signals.h"
 
 #include <map>
 #include <string>
@@ -36,8 +36,8 @@ struct CloseChainHarness
     {
         for (const auto& spec : parameterSpecs())
             values[spec.id] = spec.defaultValue;
-        raw.bindAll ([this] (const char* id)
-                     { return &values.at (id); });
+        raw.bind ([this] (const char* id)
+                  { return &values.at (id); });
         freeEq.bind ([this] (const juce::String& id)
                      { return &values.at (id.toStdString()); });
         prepare (fs);

@@ -7,7 +7,7 @@
 
 #include "engine/ambience/AmbienceChainRig.h"
 #include "support/CloseChainHarness.h"
-#include "support/DrumSignals.h"
+#include "support/Signals.h"
 
 #include <initializer_list>
 #include <utility>
@@ -51,7 +51,7 @@ inline CloseChainHarness::Run closeChainRun (Settings settings, int channels = 2
 
 /** The ambience chain of the given type over the hits, with its filters, three-band
     equaliser, compressor and one free band working. */
-inline std::vector<Signal> ambienceChainRun (int type, int channels = 2, int blockSize = 512)
+inline std::vector<Signal> ambienceChainRun (drum::Type type, int channels = 2, int blockSize = 512)
 {
     AmbienceChainRig rig;
     auto& s = rig.settings;
@@ -76,8 +76,8 @@ inline std::vector<float> referenceChainOutputs()
     const std::vector<Signal> runs[] {
         closeChainRun (everyCloseStage).out,
         closeChainRun ({ { "type", 0.0f }, { "gatebyp", 0.0f }, { "bodyc", 80.0f }, { "power", 70.0f }, { "punch", 8.0f } }).out,
-        ambienceChainRun (AmbienceSettings::kRoom),
-        ambienceChainRun (AmbienceSettings::kOverhead),
+        ambienceChainRun (drum::room),
+        ambienceChainRun (drum::overhead),
     };
 
     std::vector<float> kept;

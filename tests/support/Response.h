@@ -37,4 +37,45 @@ inline double butterworthDb (bool highPass, int order, double frequency, double 
     const double x = highPass ? 1.0 / ratio : ratio;
     return -10.0 * std::log10 (1.0 + std::pow (x, 2.0 * order));
 }
+
+/** The cookbook's analogue prototypes, evaluated at the frequency that the bilinear transform
+    (prewarped at f0) maps f to. */
+struct Prototype
+{
+    using Complex = std::complex<double>;
+
+    double fs;
+
+    Complex s (double f, double f0) const
+    {
+        return { 0.0, std::tan (M_PI * f / fs) / std::tan (M_PI * f0 / fs) };
+    }
+
+    double highPassDb (double f, double f0, double q) const
+    {
+        const Complex x = s (f, f0);
+        return 20.0 * std::log10 (std::abs (x * x / (x * x + x / q + 1.0)));
+    }
+
+    double bandPassDb (double f, double f0, double q) const
+    {
+        const Complex x = s (f, f0);
+        return 20.0 * std::log10 (std::abs ((x / q) / (x * x + x / q + 1.0)));
+    }
+
+    double peakingDb (double f, double f0, double q, double gainDb) const
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const Complex x = s (f, f0);
+        return 20.0 * std::log10 (std::abs ((x * x + x * (a / q) + 1.0) / (x * x + x / (a * q) + 1.0)));
+    }
+
+    double highShelfDb (double f, double f0, double gainDb) const
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const Complex x = s (f, f0);
+        const Complex k = std::sqrt (a) * std::sqrt (2.0) * x;
+        return 20.0 * std::log10 (std::abs (a * (a * x * x + k + 1.0) / (x * x + k + a)));
+    }
+};
 } // namespace vortane::test

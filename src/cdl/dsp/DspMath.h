@@ -1,5 +1,5 @@
-// Small numeric rules shared by every stage: rounding, one-pole smoothing coefficients and
-// decibel conversions. Pure functions, safe on any thread.
+// Small numeric rules shared by every stage: rounding, one-pole smoothing coefficients, the
+// highest design frequency and decibel conversions. Pure functions, safe on any thread.
 #pragma once
 
 #include <algorithm>
@@ -57,6 +57,13 @@ inline float dbToGain (float db) noexcept
 inline float gainSafelyBelowDb (float db) noexcept
 {
     return 0.999f * dbToGain (db);
+}
+
+/** The frequency a filter is designed at: frequency, but never above 0.45 of the sample rate,
+    where the bilinear transform would crowd it against Nyquist. */
+inline double belowNyquist (double frequency, double sampleRate) noexcept
+{
+    return std::min (0.45 * sampleRate, frequency);
 }
 
 /** 10^(dB / 20), or 0 when dB is -100 or less (a fader at its bottom). */

@@ -10,22 +10,12 @@ namespace cdl
 {
 namespace
 {
-    // Q of each section of a Butterworth high- or low-pass of 1 to 4 sections.
-    constexpr double kButterworthQ[4][4] {
-        { 0.7071 },
-        { 0.5412, 1.3066 },
-        { 0.5176, 0.7071, 1.9319 },
-        { 0.5098, 0.6013, 0.9, 2.5629 },
-    };
-
-    constexpr double kPi = 3.14159265358979323846;
-
     // First-order high shelf whose boost reaches A at Nyquist and 1 + 0.1 (A - 1) at 0 Hz;
     // a cut is the exact inverse of the boost of the same size.
     void designAir (Biquad& s, double sampleRate, double frequency, double gainDb) noexcept
     {
         const double a = std::pow (10.0, std::abs (gainDb) / 20.0);
-        const double k = std::tan (kPi * frequency / sampleRate);
+        const double k = std::tan (juce::MathConstants<double>::pi * frequency / sampleRate);
         const double h = k * (1.0 + 0.1 * (a - 1.0));
 
         if (gainDb >= 0.0)
@@ -42,7 +32,7 @@ juce::String FreeEq::pid (int band, const char* suffix, const juce::String& pref
 
 int FreeEq::design (Biquad* s, int type, double sampleRate, double frequency, double q, double gainDb) noexcept
 {
-    const double fc = std::min (0.45 * sampleRate, frequency);
+    const double fc = belowNyquist (frequency, sampleRate);
 
     switch (type)
     {
@@ -53,9 +43,9 @@ int FreeEq::design (Biquad* s, int type, double sampleRate, double frequency, do
             for (int k = 0; k < n; ++k)
             {
                 if (type == highPass)
-                    section::highPass (s[k], sampleRate, fc, kButterworthQ[n - 1][k]);
+                    section::highPass (s[k], sampleRate, fc, section::butterworthQ[n - 1][k]);
                 else
-                    section::lowPass (s[k], sampleRate, fc, kButterworthQ[n - 1][k]);
+                    section::lowPass (s[k], sampleRate, fc, section::butterworthQ[n - 1][k]);
             }
             return n;
         }
@@ -153,45 +143,27 @@ void FreeEq::soloApply (juce::AudioBuffer<float>& buffer, int numChannels, int n
     const int b = soloBand.load();
     if (b < 0 || b >= kBands)
     {
-        soloActive = false;
+        solo.stop();
         return;
     }
 
+    // Shelves and passes are heard by the region they leave alone or cut.
     const auto& r = bandRaw[b];
-    const float f = valueOf (r.frequency, 1000.0f);
-    const double frequency = f < 20.0f ? 20.0 : std::min (0.45 * sampleRate, (double) f);
-    const float q = valueOf (r.q, 1.0f);
-
+    auto shape = SoloFilter::bandPass;
     switch (roundHalfEven (valueOf (r.type, 0.0f)))
     {
         case lowShelf:
         case highPass:
-            section::lowPass (soloSections[0], sampleRate, frequency, 0.7071);
+            shape = SoloFilter::lowPass;
             break;
         case highShelf:
         case lowPass:
         case air:
-            section::highPass (soloSections[0], sampleRate, frequency, 0.7071);
+            shape = SoloFilter::highPass;
             break;
         default:
-            section::bandPass (soloSections[0], sampleRate, frequency, q < 1.0f ? 1.0 : std::min ((double) q, 30.0));
             break;
     }
-    soloSections[1].copyCoefficients (soloSections[0]);
-
-    if (! soloActive)
-        for (auto& s : soloSections)
-            s.clearState();
-    soloActive = true;
-
-    if (numChannels <= 0)
-        return;
-
-    for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = soloSections[ch].process (samples[i]);
-    }
+    solo.apply (buffer.getArrayOfWritePointers(), numChannels, numSamples, shape, sampleRate, valueOf (r.frequency, 1000.0f), valueOf (r.q, 1.0f), { 1.0, 30.0 });
 }
 } // namespace cdl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdl/dsp/BiquadPair.h"
+#include "cdl/dsp/SoloFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -83,8 +84,7 @@ private:
     std::atomic<float>* fqbypRaw = nullptr;
     BandRaw bandRaw[kBands];
 
-    Biquad soloSections[2];
-    bool soloActive = false;
+    SoloFilter solo;
 
     // Both channels share each band's coefficients and run side by side.
     BiquadPair sections[kBands][kMaxSections];

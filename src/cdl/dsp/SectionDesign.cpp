@@ -1,16 +1,13 @@
 #include "cdl/dsp/SectionDesign.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace cdl::section
 {
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-
-    // Q of each section of a fourth-order Butterworth high- or low-pass.
-    constexpr double kButterworth4Q[2] { 0.5412, 1.3066 };
-
     struct Angle
     {
         double cs, sn;
@@ -18,7 +15,7 @@ namespace
 
     Angle angleOf (double sampleRate, double frequency) noexcept
     {
-        const double w = 2.0 * kPi * frequency / sampleRate;
+        const double w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
         return { std::cos (w), std::sin (w) };
     }
 
@@ -96,13 +93,13 @@ void highShelf (Biquad& s, double sampleRate, double frequency, double gainDb) n
 void butterworth4HighPass (Biquad* sections, double sampleRate, double frequency) noexcept
 {
     for (int k = 0; k < 2; ++k)
-        highPass (sections[k], sampleRate, frequency, kButterworth4Q[k]);
+        highPass (sections[k], sampleRate, frequency, butterworthQ[1][k]);
 }
 
 void butterworth4LowPass (Biquad* sections, double sampleRate, double frequency) noexcept
 {
     for (int k = 0; k < 2; ++k)
-        lowPass (sections[k], sampleRate, frequency, kButterworth4Q[k]);
+        lowPass (sections[k], sampleRate, frequency, butterworthQ[1][k]);
 }
 
 void butterworth4Band (Biquad* sections, double sampleRate, double lowHz, double highHz) noexcept

@@ -25,6 +25,15 @@ void butterworth4LowPass (Biquad* sections, double sampleRate, double frequency)
     highHz, into sections[0 .. 3]. */
 void butterworth4Band (Biquad* sections, double sampleRate, double lowHz, double highHz) noexcept;
 
+/** Q of each section k of a Butterworth high- or low-pass of n sections: butterworthQ[n - 1][k],
+    n from 1 to 4. */
+inline constexpr double butterworthQ[4][4] {
+    { 0.7071 },
+    { 0.5412, 1.3066 },
+    { 0.5176, 0.7071, 1.9319 },
+    { 0.5098, 0.6013, 0.9, 2.5629 },
+};
+
 /** Stores already normalised coefficients. */
 void store (Biquad&, double b0, double b1, double b2, double a1, double a2) noexcept;
 } // namespace cdl::section

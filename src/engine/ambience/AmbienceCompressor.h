@@ -5,24 +5,13 @@
 
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/FastDecibels.h"
+#include "cdl/dsp/SoftKnee.h"
 #include "engine/ambience/AmbienceSettings.h"
 
 #include <algorithm>
 
 namespace vortane
 {
-/** Gain reduction (dB) of a soft knee knee dB wide for a level over dB above the threshold:
-    slope × over above the knee, a quadratic blend inside it, 0 below it. */
-inline float kneeGainReduction (float over, float slope, float knee) noexcept
-{
-    const float half = 0.5f * knee;
-    if (over > half)
-        return slope * over;
-    if (over > -half)
-        return slope * (over + half) * (over + half) / (2.0f * knee);
-    return 0.0f;
-}
-
 class AmbienceCompressor
 {
 public:
@@ -40,7 +29,7 @@ public:
         // Below the knee the reduction is 0 whatever the exact level, so the logarithm is
         // only taken near or above it.
         const float level = detectorLevel + 1e-9f;
-        const float target = level < kneeStartLevel ? 0.0f : kneeGainReduction (cdl::fastGainToDb (level) - threshold, slope, knee);
+        const float target = level < kneeStartLevel ? 0.0f : cdl::kneeGainReduction (cdl::fastGainToDb (level) - threshold, slope, knee);
         gainReduction = cdl::smooth (gainReduction, target, target > gainReduction ? attack : release);
         blockMax = std::max (blockMax, gainReduction);
 

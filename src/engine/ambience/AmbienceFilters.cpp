@@ -1,5 +1,6 @@
 #include "engine/ambience/AmbienceFilters.h"
 
+#include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/SectionDesign.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace
     constexpr float kHighPassOffAtOrBelowHz = 21.0f;
     constexpr float kLowPassOffFromHz = 19900.0f;
     constexpr float kFlatBandDb = 0.05f;
-
-    double belowNyquist (double frequency, double sampleRate) noexcept
-    {
-        return std::min (0.45 * sampleRate, frequency);
-    }
 
     // Both channels of a pair share the two sections of one fourth-order design.
     void setBothChannels (cdl::BiquadPair (&pairs)[2], const cdl::Biquad (&sections)[2]) noexcept
@@ -58,7 +54,7 @@ void AmbienceFilters::design (const AmbienceDesign& d, double fs) noexcept
     section::butterworth4LowPass (lowPass, fs, lowPassHz (d.lpf, fs));
     section::lowShelf (lowShelf, fs, kLowShelfHz, d.eqLow);
     section::peaking (peak, fs, d.eqMidFreq, 1.0, d.eqMid);
-    section::highShelf (highShelf, fs, belowNyquist (kHighShelfHz, fs), d.eqHigh);
+    section::highShelf (highShelf, fs, cdl::belowNyquist (kHighShelfHz, fs), d.eqHigh);
 
     setBothChannels (highPassSections, highPass);
     setBothChannels (lowPassSections, lowPass);
@@ -111,6 +107,6 @@ bool AmbienceFilters::lowPassRuns (const AmbienceSettings& s) noexcept
 
 double AmbienceFilters::lowPassHz (float lpf, double sampleRate) noexcept
 {
-    return belowNyquist (lpf, sampleRate);
+    return cdl::belowNyquist (lpf, sampleRate);
 }
 } // namespace vortane

@@ -7,7 +7,7 @@ namespace vortane
 AmbienceSettings AmbienceSettings::read (const RawParameters& p) noexcept
 {
     AmbienceSettings s;
-    s.type = cdl::roundHalfEven (get (p.typeRaw));
+    s.type = drum::fromRaw (get (p.typeRaw));
     s.bypass = isSet (p.bypassRaw);
     s.invert = isSet (p.phaseRaw);
     s.hpf = get (p.hpfRaw);

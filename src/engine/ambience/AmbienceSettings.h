@@ -3,16 +3,14 @@
 // starts where the plug-in's Room type does.
 #pragma once
 
+#include "engine/DrumType.h"
 #include "engine/RawParameters.h"
 
 namespace vortane
 {
 struct AmbienceSettings
 {
-    static constexpr int kOverhead = 3;
-    static constexpr int kRoom = 4;
-
-    int type = kRoom; // round ("type"): Overhead 3, Room 4 or more
+    drum::Type type = drum::room; // Overhead or Room
     bool bypass = false;
     bool invert = false; // "phase"
 
@@ -33,7 +31,7 @@ struct AmbienceSettings
     float eqMidFreq = 1000.0f;                       // Hz
     float out = 0.0f;                                // dB
 
-    bool isRoom() const noexcept { return type >= kRoom; }
+    bool isRoom() const noexcept { return type == drum::room; }
 
     static AmbienceSettings read (const RawParameters&) noexcept;
 };

@@ -3,7 +3,7 @@
 // block on the audio thread, after the free-band solo.
 #pragma once
 
-#include "cdl/dsp/Biquad.h"
+#include "cdl/dsp/SoloFilter.h"
 #include "engine/ChainContext.h"
 
 namespace vortane
@@ -25,7 +25,6 @@ public:
     void apply (const BlockAudio&, const AuditionRequest&, double sampleRate) noexcept;
 
 private:
-    cdl::Biquad auditionEq[2];
-    bool auditionActive = false;
+    cdl::SoloFilter filter;
 };
 } // namespace vortane

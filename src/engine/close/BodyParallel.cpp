@@ -13,12 +13,12 @@ void BodyParallel::prepare (double newSampleRate) noexcept
 
 void BodyParallel::begin (const CloseSettings& s) noexcept
 {
-    const bool snare = s.drum == CloseSettings::snare;
+    const bool snare = s.drum == drum::snare;
     target = s.bodyParallel;
     threshold = s.strong - (snare ? 26.0f : 18.0f);
     slope = snare ? 0.875f : 0.8333f;
     makeup = snare ? 15.0f : 9.0f;
-    kneeStartLevel = cdl::gainSafelyBelowDb (threshold - 3.0f);
+    kneeStartLevel = cdl::gainSafelyBelowDb (threshold - 0.5f * kneeDb);
 
     const double seconds = s.bprel > 1.0f ? s.bprel / 1000.0 : (snare ? 0.06 : 0.15);
     release = cdl::onePoleCoefficient (std::max (seconds, 1e-5), sampleRate);

@@ -5,6 +5,7 @@
 
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/FastDecibels.h"
+#include "cdl/dsp/SoftKnee.h"
 #include "engine/HeldMeter.h"
 #include "engine/close/ChannelPeak.h"
 #include "engine/close/CloseSettings.h"
@@ -32,11 +33,7 @@ public:
         float gr = 0.0f;
         if (peak >= kneeStartLevel)
         {
-            const float level = cdl::fastGainToDb (peak) - threshold;
-            if (level > 3.0f)
-                gr = slope * level;
-            else if (level > -3.0f)
-                gr = slope * (level + 3.0f) * (level + 3.0f) / 12.0f;
+            gr = cdl::kneeGainReduction (cdl::fastGainToDb (peak) - threshold, slope, kneeDb);
         }
 
         bodyGr = cdl::smooth (bodyGr, gr, gr > bodyGr ? attack : release);
@@ -60,6 +57,8 @@ public:
     float heldReductionDb (int numSamples) noexcept { return meter.update (blockMax, numSamples, sampleRate); }
 
 private:
+    static constexpr float kneeDb = 6.0f;
+
     float bodyAmount = 0.0f;
     float bodyGr = 0.0f;
     float blockMax = 0.0f;

@@ -2,6 +2,8 @@
 
 #include "cdl/dsp/DspMath.h"
 
+#include <algorithm>
+
 namespace vortane
 {
 namespace
@@ -21,13 +23,13 @@ namespace
 CloseSettings CloseSettings::read (const RawParameters& p) noexcept
 {
     CloseSettings s;
-    s.drum = cdl::roundedIndex (get (p.typeRaw), kick, tom);
+    s.drum = std::min (drum::fromRaw (get (p.typeRaw)), drum::tom); // Overhead and Room read as Tom
 
     auto& d = s.design;
     d.cleanq = get (p.cleanqRaw);
     d.drum = (float) s.drum;
     d.note = get (p.noteRaw);
-    d.bend = s.drum == kick ? 1.0f : get (p.bendRaw);
+    d.bend = s.drum == drum::kick ? 1.0f : get (p.bendRaw);
     d.body = get (p.bodyRaw);
     d.bodyw = get (p.bodywRaw);
     d.clean = get (p.cleanRaw);

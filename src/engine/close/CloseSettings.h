@@ -2,6 +2,7 @@
 // thread, and the design snapshot from which its fixed filters are designed.
 #pragma once
 
+#include "engine/DrumType.h"
 #include "engine/RawParameters.h"
 
 namespace vortane
@@ -31,14 +32,7 @@ static_assert (sizeof (CloseDesign) == 15 * sizeof (float), "the snapshot is com
 
 struct CloseSettings
 {
-    enum Drum
-    {
-        kick = 0,
-        snare = 1,
-        tom = 2
-    };
-
-    int drum = snare;
+    drum::Type drum = drum::snare; // Kick, Snare or Tom
     CloseDesign design;
 
     // Hit detector, gate and "Hi Close" sweep.

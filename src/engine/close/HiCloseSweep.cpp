@@ -1,20 +1,17 @@
 #include "engine/close/HiCloseSweep.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace vortane
 {
-namespace
-{
-    constexpr float kPi = 3.14159265358979323846f;
-}
-
 void HiCloseSweep::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     sampleRateF = (float) sampleRate;
-    fmax = (float) std::min (0.45 * sampleRate, 20000.0);
-    piFmax = kPi * fmax;
+    fmax = (float) cdl::belowNyquist (20000.0, sampleRate);
+    piFmax = juce::MathConstants<float>::pi * fmax;
     mixCoefficient = cdl::onePoleCoefficient (0.001, sampleRate);
 
     sinceHit = 1 << 30; // long after any hit: filtered at "hiclose" until the first one
@@ -30,7 +27,7 @@ void HiCloseSweep::prepare (double newSampleRate) noexcept
 void HiCloseSweep::begin (const CloseSettings& s) noexcept
 {
     sweepOn = s.gateOn && s.hiCloseOn;
-    delaySamples = cdl::roundHalfEven ((s.drum == CloseSettings::snare ? 0.072 : 0.042) * sampleRate);
+    delaySamples = cdl::roundHalfEven ((s.drum == drum::snare ? 0.072 : 0.042) * sampleRate);
     lengthSamples = std::max (1, cdl::roundHalfEven (s.decay * sampleRate / 1000.0));
     rho = std::min (s.hiclose, fmax) / fmax;
     cutoffPosition = -1.0f; // "hiclose" may have moved

@@ -129,6 +129,8 @@ private:
     float sweepG = 1.0f;
     float cutoffPosition = -1.0f;   // the position sweepG was computed for; -1 forces the next
     cdl::PackedLanes sweepState[4]; // inner s1, s2, outer s1, s2; channel k in lane k
+    // The two stages of a Butterworth low-pass of order 4, their damping 1 / Q written to four
+    // places in its own right: 1 / section::butterworthQ[1] rounds to other floats.
     Stage inner { 1.8478f }, outer { 0.7654f };
 
     // Per block.

@@ -41,16 +41,16 @@ void HitDetector::prepare (double sampleRate) noexcept
 
 void HitDetector::design (const CloseDesign& d, double sampleRate) noexcept
 {
-    const int drum = (int) d.drum;
+    const int type = (int) d.drum;
     const double note = d.note;
 
     cdl::Biquad bandA[4], bandB[4];
-    if (drum == CloseSettings::kick)
+    if (type == drum::kick)
         cdl::section::butterworth4Band (bandA, sampleRate, 35.0, 1.2 * note);
     else
         cdl::section::butterworth4Band (bandA, sampleRate, 0.9 * note, 1.1 * note * (double) d.bend);
 
-    cdl::section::butterworth4Band (bandB, sampleRate, drum == CloseSettings::snare ? 60.0 : 30.0, 400.0);
+    cdl::section::butterworth4Band (bandB, sampleRate, type == drum::snare ? 60.0 : 30.0, 400.0);
 
     for (int i = 0; i < 4; ++i)
         detector[i].setCoefficients (bandA[i], bandB[i]);
@@ -63,7 +63,7 @@ void HitDetector::begin (const CloseSettings& s) noexcept
     lowerLevel = s.strong - g;
     strongLevel = s.strong - g / 2.0f;
     lowLevel = cdl::dbToGainOrZero (s.strong - g - 8.0f);
-    bandRatio = s.drum == CloseSettings::kick ? 0.3 : 0.5;
+    bandRatio = s.drum == drum::kick ? 0.3 : 0.5;
     envelopeFall = s.gateFast ? envelopeFallFast : envelopeFallNormal;
 }
 

@@ -7,7 +7,7 @@
 #include "cdl/dsp/SectionDesign.h"
 #include "engine/learn/Median.h"
 #include "engine/learn/SpectrumPeak.h"
-#include "engine/state/DrumDefaults.h"
+#include "engine/state/DrumPresets.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -15,10 +15,6 @@ namespace vortane
 {
 namespace
 {
-    constexpr int kKick = 0;
-    constexpr int kSnare = 1;
-    constexpr int kTom = 2;
-
     // Per drum: where after a hit the pitch is measured and how its peak is picked, the pitch
     // search range, and the range the decay is clamped to.
     struct DrumRules
@@ -285,7 +281,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     const auto strong = strongHits (findOnsets (envelope));
     if (strong.empty())
         return result;
-    const auto selected = selectHits (strong, drum == kTom ? 600 : 300, n);
+    const auto selected = selectHits (strong, drum == drum::tom ? 600 : 300, n);
 
     PitchProbe probe (x, b, fs);
     std::vector<float> pitches, attacks;
@@ -293,7 +289,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     {
         const int block = selected[i].block;
         appendFound (pitches, probe.peakHz (block, rules.pitchFromMs, rules.pitchToMs, rules.pitchAtLocalMaximum, rules.pitchLoHz, rules.pitchHiHz));
-        if (drum != kKick)
+        if (drum != drum::kick)
             appendFound (attacks, probe.peakHz (block, 5, 65, false, rules.pitchLoHz, 1.6 * rules.pitchHiHz));
     }
     if (pitches.empty())
@@ -308,7 +304,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     }
 
     float subf = 0.5f * note;
-    if (drum == kKick)
+    if (drum == drum::kick)
     {
         std::vector<float> subs;
         for (size_t i = 0; i < strong.size() && i < kMaxPitchHits; ++i)
@@ -317,11 +313,11 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             subf = median (subs);
     }
 
-    Band level = drum == kKick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
+    Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
     const auto levelBand = filtered (x.data(), count, level.sections, 4);
 
     cdl::Biquad body;
-    cdl::section::bandPass (body, fs, drum == kKick ? note : note * std::sqrt (bend), 1.2);
+    cdl::section::bandPass (body, fs, drum == drum::kick ? note : note * std::sqrt (bend), 1.2);
     const auto bodyBand = filtered (x.data(), count, &body, 1);
 
     const int window = std::max (1, 5 * b);
@@ -335,13 +331,13 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             appendFound (rawReleases, releaseMs (x, s0, window));
         }
 
-        if (drum == kSnare)
+        if (drum == drum::snare)
         {
             const int from = std::max (0, s0 - 10 * b);
             const int end = std::min (s0 + (int) (0.6 * fs), count) - 1;
             if (from < end)
             {
-                Band high (fs, 5000.0, std::min (0.45 * fs, 12000.0));
+                Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
                 const auto y = filtered (x.data() + from, end - from + 1, high.sections, 4);
                 appendFound (decays, envelopeDecayMs (y.data(), (int) y.size(), s0 - from, kSnareDecay, fs));
             }
@@ -368,7 +364,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     result.hitCount = (int) strong.size();
     result.note = note;
     result.bend = bend;
-    result.decay = decays.empty() ? kDefs[drum].decay : std::clamp (median (decays), rules.decayLo, rules.decayHi);
+    result.decay = decays.empty() ? presetValue ((drum::Type) drum, "decay") : std::clamp (median (decays), rules.decayLo, rules.decayHi);
     result.strong = median (levels);
     result.subf = subf;
     result.bprel = releaseParameter (bodyReleases, floor, 150.0f);

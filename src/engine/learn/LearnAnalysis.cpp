@@ -1,6 +1,7 @@
 // Chooses and applies the learn analysis for the drum type. Message thread.
 #include "engine/learn/LearnAnalysis.h"
 
+#include "engine/DrumType.h"
 #include "engine/learn/AmbienceAnalysis.h"
 #include "engine/learn/DrumAnalysis.h"
 
@@ -12,17 +13,17 @@ LearnResult analyseLearn (const float* values, int count, double sampleRate, int
 {
     LearnResult result;
 
-    if (type < 3)
+    if (drum::isClose (type))
     {
-        const auto drum = analyseDrum (values, count, sampleRate, std::clamp (type, 0, 2));
-        result.hitCount = drum.hitCount;
-        result.learned = drum.succeeded;
-        if (drum.succeeded)
-            result.writes = { { "note", drum.note }, { "bend", drum.bend }, { "decay", drum.decay }, { "strong", drum.strong }, { "subf", drum.subf }, { "bprel", drum.bprel }, { "pwrel", drum.pwrel } };
+        const auto analysis = analyseDrum (values, count, sampleRate, std::max (type, (int) drum::kick));
+        result.hitCount = analysis.hitCount;
+        result.learned = analysis.succeeded;
+        if (analysis.succeeded)
+            result.writes = { { "note", analysis.note }, { "bend", analysis.bend }, { "decay", analysis.decay }, { "strong", analysis.strong }, { "subf", analysis.subf }, { "bprel", analysis.bprel }, { "pwrel", analysis.pwrel } };
         return result;
     }
 
-    const bool room = type >= 4;
+    const bool room = type >= drum::room;
     const auto ambience = analyseAmbience (values, count, sampleRate, room, room ? rratio : cratio);
     result.hitCount = ambience.hitCount;
     if (ambience.succeeded)

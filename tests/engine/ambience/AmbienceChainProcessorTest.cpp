@@ -58,7 +58,7 @@ TEST_F (AmbienceChainInProcessor, RunsTheChainWithItsParameterValues)
         // The same values handed to a chain of its own.
         AmbienceChainRig rig;
         auto& s = rig.settings;
-        s.type = (int) value ("type");
+        s.type = drum::fromRaw (value ("type"));
         s.bypass = value ("bypass") > 0.5f;
         s.invert = value ("phase") > 0.5f;
         s.hpf = value ("hpf");

@@ -9,8 +9,8 @@ using namespace vortane::test;
 
 namespace
 {
-constexpr int kOverhead = AmbienceSettings::kOverhead;
-constexpr int kRoom = AmbienceSettings::kRoom;
+constexpr auto kOverhead = drum::overhead;
+constexpr auto kRoom = drum::room;
 
 // Ratio choices by value, so that a case reads as its ratio.
 int overheadChoice (float ratio)
@@ -59,7 +59,7 @@ TEST_F (AmbienceChainFixture, ConstantLevelSettlesOnTheStaticCurve)
     struct Case
     {
         const char* name;
-        int type;
+        drum::Type type;
         float ratio;
         bool fast;
         float overDb;
@@ -113,7 +113,7 @@ TEST_F (AmbienceChainFixture, ConstantLevelSettlesOnTheStaticCurve)
 
 TEST_F (AmbienceChainFixture, ChannelsShareTheReductionOfTheLouderAndMonoHearsOnlyItsOwn)
 {
-    for (const int type : { kOverhead, kRoom })
+    for (const auto type : { kOverhead, kRoom })
     {
         settings = {};
         settings.type = type;
@@ -155,7 +155,7 @@ TEST_F (AmbienceChainFixture, TimeConstantsMeasuredFromALevelStep)
     struct Case
     {
         const char* name;
-        int type;
+        drum::Type type;
         bool fast, attack;
         double expectedSamples;
     };

@@ -1,22 +1,14 @@
 #include "support/CloseChainHarness.h"
+#include "support/Response.h"
 
 #include <gtest/gtest.h>
-
-#include <complex>
 
 using namespace vortane::test;
 
 namespace
 {
 constexpr double kFs = 48000.0;
-
-// Cookbook analogue prototypes at the bilinear-warped frequency.
-double prototypeDb (bool highPass, double f, double f0, double q)
-{
-    const std::complex<double> s { 0.0, std::tan (M_PI * f / kFs) / std::tan (M_PI * f0 / kFs) };
-    const auto h = highPass ? s * s / (s * s + s / q + 1.0) : (s / q) / (s * s + s / q + 1.0);
-    return 20.0 * std::log10 (std::abs (h));
-}
+constexpr Prototype kPrototype { kFs };
 } // namespace
 
 TEST (AuditionFilter, BandPassOrHighPassWithinItsLimits)
@@ -44,7 +36,7 @@ TEST (AuditionFilter, BandPassOrHighPassWithinItsLimits)
         {
             CloseChainHarness h (kFs);
             const double f = std::min (c.f0 * ratio, 0.45 * kFs);
-            EXPECT_NEAR (h.sineGainDb (f, c.request), prototypeDb (c.highPass, f, c.f0, c.q), 0.02) << c.name << " at " << f << " Hz";
+            EXPECT_NEAR (h.sineGainDb (f, c.request), (c.highPass ? kPrototype.highPassDb (f, c.f0, c.q) : kPrototype.bandPassDb (f, c.f0, c.q)), 0.02) << c.name << " at " << f << " Hz";
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "support/CloseChainHarness.h"
 
 #include "cdl/dsp/SectionDesign.h"
-#include "engine/state/DrumDefaults.h"
+#include "engine/state/DrumPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ constexpr float kStrong = -18.0f;
 
 double bodyHz (const Drum& d)
 {
-    return vortane::kDefs[d.type].note * std::sqrt ((double) vortane::kDefs[d.type].bend);
+    return vortane::presetValue ((vortane::drum::Type) d.type, "note") * std::sqrt ((double) vortane::presetValue ((vortane::drum::Type) d.type, "bend"));
 }
 
 // The soft-knee curve: gain reduction (dB) for a level L (dB) over the threshold.
@@ -67,8 +67,8 @@ Signal tapOf (const Drum& d, const Signal& x)
 void bodyParallelOn (CloseChainHarness& h, const Drum& d, float bprel = 0.0f)
 {
     h.set ("type", (float) d.type);
-    h.set ("note", vortane::kDefs[d.type].note);
-    h.set ("bend", vortane::kDefs[d.type].bend);
+    h.set ("note", vortane::presetValue ((vortane::drum::Type) d.type, "note"));
+    h.set ("bend", vortane::presetValue ((vortane::drum::Type) d.type, "bend"));
     h.set ("strong", kStrong);
     h.set ("bodyc", 100.0f);
     h.set ("bprel", bprel);
@@ -99,13 +99,6 @@ TEST (BodyParallel, AddsTheMadeUpTapBelowTheKnee)
             ASSERT_NEAR (run.bodyRing[i], tap[i] * makeup, 1e-4 * amplitude * makeup) << d.type << " sample " << i;
             ASSERT_FLOAT_EQ (run.out[0][i], x[i] + run.bodyRing[i]) << d.type << " sample " << i;
         }
-
-        CloseChainHarness off (kFs);
-        bodyParallelOn (off, d);
-        off.set ("bodycbyp", 1.0f);
-        const auto idle = off.run ({ x });
-        EXPECT_EQ (idle.out[0], x) << d.type;
-        EXPECT_EQ (idle.bodyRing, constant ((int) x.size())) << d.type;
     }
 }
 

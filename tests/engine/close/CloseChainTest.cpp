@@ -8,7 +8,7 @@ using namespace vortane::test;
 
 namespace
 {
-Signal noise (int length, unsigned seed, float amplitude = 0.5f)
+Signal noiseSamples (int length, unsigned seed, float amplitude = 0.5f)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
@@ -28,9 +28,9 @@ TEST (CloseChain, PassesAudioBitExactWithTheGateOffAndEveryStageAtZero)
             for (const int channels : { 1, 2 })
             {
                 CloseChainHarness h (fs);
-                std::vector<Signal> in { noise (20000, 1) };
+                std::vector<Signal> in { noiseSamples (20000, 1) };
                 if (channels == 2)
-                    in.push_back (noise (20000, 2));
+                    in.push_back (noiseSamples (20000, 2));
                 const auto run = h.run (in, blockSize);
                 EXPECT_EQ (run.out, in) << fs << " Hz, blocks of " << blockSize << ", " << channels << " channels";
                 EXPECT_EQ (run.powerRing, constant (20000));
@@ -73,7 +73,7 @@ TEST (CloseChain, OutputGainGlidesOver20MsAndPolarityInverts)
 
     CloseChainHarness inverted (kFs);
     inverted.set ("phase", 1.0f);
-    const Signal y = noise (4096, 3);
+    const Signal y = noiseSamples (4096, 3);
     const auto flipped = inverted.run ({ y, y }).out;
     for (size_t i = 0; i < y.size(); ++i)
         ASSERT_EQ (flipped[1][i], -y[i]) << i;
@@ -88,7 +88,7 @@ TEST (CloseChain, BypassOutputsTheDryInputDelayedOnlyWhileTheGateIsOn)
                  { "bypass", 1.0f }, { "gatebyp", gateOn ? 0.0f : 1.0f }, { "clean", 6.0f }, { "body", 6.0f }, { "bodyc", 100.0f }, { "power", 100.0f }, { "punch", 6.0f }, { "air", 6.0f }, { "out", 6.0f }, { "phase", 1.0f }, { "fq1on", 1.0f }, { "fq1g", 6.0f } })
             h.set (id, value);
 
-        Signal x = noise (9600, 4);
+        Signal x = noiseSamples (9600, 4);
         addHit (x, 48000.0, 2000, 180.0, 0.9, 0.05);
         const auto run = h.run ({ x, x }, 480);
 
@@ -105,8 +105,8 @@ TEST (CloseChain, BypassOutputsTheDryInputDelayedOnlyWhileTheGateIsOn)
 
 TEST (CloseChain, RecordsTheMonoInputForLearning)
 {
-    const Signal x = noise (1000, 5);
-    Signal opposite (x.size()), other = noise (1000, 6);
+    const Signal x = noiseSamples (1000, 5);
+    Signal opposite (x.size()), other = noiseSamples (1000, 6);
     for (size_t i = 0; i < x.size(); ++i)
         opposite[i] = -x[i];
 
@@ -171,7 +171,7 @@ TEST (CloseChain, StaysFiniteAtEverySettingRateAndBlockSize)
             h.prepare (fs);
 
             const int length = (int) (0.6 * fs);
-            Signal left = noise (length, 8, 0.05f), right = constant (length, 0.25f);
+            Signal left = noiseSamples (length, 8, 0.05f), right = constant (length, 0.25f);
             for (int k = 0; k < 8; ++k)
                 addHit (left, fs, (int) (0.05 * k * fs), 60.0 + 40.0 * k, 1.0, 0.02);
             std::fill (right.begin() + length / 2, right.begin() + length / 2 + length / 8, -1.0f);

@@ -3,7 +3,7 @@
 // the probe is the gate gain of every sample.
 #pragma once
 
-#include "engine/state/DrumDefaults.h"
+#include "engine/state/DrumPresets.h"
 #include "support/CloseChainHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ struct GateRig
         fs (sampleRate), h (sampleRate)
     {
         h.set ("type", (float) type);
-        h.set ("note", kDefs[type].note);
-        h.set ("bend", kDefs[type].bend);
+        h.set ("note", presetValue ((drum::Type) type, "note"));
+        h.set ("bend", presetValue ((drum::Type) type, "bend"));
         h.set ("gatebyp", 0.0f);
         h.set ("hibyp", 1.0f);
         h.set ("strong", 0.0f);

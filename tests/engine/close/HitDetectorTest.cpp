@@ -1,4 +1,5 @@
 #include "engine/close/GateRig.h"
+#include "support/Response.h"
 
 using namespace vortane::test;
 
@@ -6,13 +7,6 @@ namespace
 {
 constexpr double kFs = 48000.0;
 constexpr float kFloor = 0.01f; // "range" -40 dB
-
-// Magnitude of an analogue Butterworth of order 4 mapped by the bilinear transform.
-double butterworth4Db (bool highPass, double f, double fc)
-{
-    const double ratio = std::tan (M_PI * f / kFs) / std::tan (M_PI * fc / kFs);
-    return -10.0 * std::log10 (1.0 + std::pow (highPass ? 1.0 / ratio : ratio, 8.0));
-}
 
 Signal hitAt (double frequency, double amplitude, double decaySeconds = 0.03)
 {
@@ -57,8 +51,8 @@ TEST (HitDetector, MarksTheGateSettingAtWhichTheHitSitsOnTheLowerLevel)
         rig.gains (drum);
 
         // Channel 0 is half of the detector's mono input.
-        const double bandDb = 20.0 * std::log10 (amplitude / 2.0) + butterworth4Db (true, c.probe, c.highPassHz)
-                              + butterworth4Db (false, c.probe, c.lowPassHz);
+        const double bandDb = 20.0 * std::log10 (amplitude / 2.0) + butterworthDb (true, 4, c.probe, c.highPassHz, kFs)
+                              + butterworthDb (false, 4, c.probe, c.lowPassHz, kFs);
         EXPECT_NEAR (rig.h.published.lastHitGate.load(), -6.0 - bandDb + 8.0, 0.25) << c.name;
         EXPECT_GE (rig.h.published.lastHitMs.load(), before) << c.name;
         EXPECT_LE (rig.h.published.lastHitMs.load(), juce::Time::getMillisecondCounter()) << c.name;

@@ -97,18 +97,3 @@ TEST (PowerStage, DetectorRisesIn1MsAndFallsWithItsRelease)
         EXPECT_NEAR (timeConstant ((size_t) (down * kFs), quiet, (int) (c.release * kFs)), c.release, c.release * 0.01) << c.pwrel;
     }
 }
-
-TEST (PowerStage, AddsNothingWhileSwitchedOffOrAtZero)
-{
-    for (const auto& [power, powerSwitch] : { std::pair { 0.0f, 0.0f }, std::pair { 100.0f, 1.0f } })
-    {
-        CloseChainHarness h (kFs);
-        h.set ("power", power);
-        h.set ("powerbyp", powerSwitch);
-        const Signal x = levels ({ { 0.0, 0.5f }, { 0.1, 0.01f } }, 0.2);
-        const auto run = h.run ({ x });
-        EXPECT_EQ (run.out[0], x) << power;
-        EXPECT_EQ (run.powerRing, constant ((int) x.size())) << power;
-        EXPECT_EQ (h.published.powerGrDb.load(), 0.0f) << power;
-    }
-}

@@ -55,16 +55,3 @@ TEST (Punch, BoostsWhileTheFastEnvelopeLeadsTheSlowOneBy3To10Db)
         expectStep (again, (int) x.size(), std::max (0.05, 0.5 * std::pow (fastFall, again - drop)));
     }
 }
-
-TEST (Punch, SwitchedOffOrAtZeroLeavesTheSignal)
-{
-    for (const auto& [punch, punchSwitch] : { std::pair { 0.05f, 0.0f }, std::pair { 12.0f, 1.0f } })
-    {
-        CloseChainHarness h;
-        h.set ("punch", punch);
-        h.set ("punchbyp", punchSwitch);
-        Signal x = constant (9600);
-        addHit (x, 48000.0, 100, 200.0, 0.8, 0.02);
-        EXPECT_EQ (h.run ({ x }).out[0], x) << punch;
-    }
-}

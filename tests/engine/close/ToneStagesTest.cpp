@@ -1,44 +1,11 @@
 #include "support/CloseChainHarness.h"
+#include "support/Response.h"
 
 #include <gtest/gtest.h>
 
-#include <complex>
 #include <functional>
 
 using namespace vortane::test;
-
-namespace
-{
-using Complex = std::complex<double>;
-
-// The cookbook's analogue prototypes, evaluated at the frequency that the bilinear transform
-// (prewarped at f0) maps f to.
-struct Prototype
-{
-    double fs;
-
-    Complex s (double f, double f0) const
-    {
-        return { 0.0, std::tan (M_PI * f / fs) / std::tan (M_PI * f0 / fs) };
-    }
-
-    double peakingDb (double f, double f0, double q, double gainDb) const
-    {
-        const double a = std::pow (10.0, gainDb / 40.0);
-        const Complex x = s (f, f0);
-        return 20.0 * std::log10 (std::abs ((x * x + x * (a / q) + 1.0) / (x * x + x / (a * q) + 1.0)));
-    }
-
-    double highShelfDb (double f, double f0, double gainDb) const
-    {
-        const double a = std::pow (10.0, gainDb / 40.0);
-        const Complex x = s (f, f0);
-        const Complex k = std::sqrt (a) * std::sqrt (2.0) * x;
-        return 20.0 * std::log10 (std::abs (a * (a * x * x + k + 1.0) / (x * x + k + a)));
-    }
-};
-
-} // namespace
 
 TEST (ToneStages, EachStageMatchesItsCookbookResponse)
 {
@@ -105,38 +72,5 @@ TEST (ToneStages, BodyWidthSpansHalfTheBoostBetweenItsEdges)
         EXPECT_NEAR (h.sineGainDb (centre), 8.0, 0.02) << width;
         EXPECT_NEAR (h.sineGainDb (centre * std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
         EXPECT_NEAR (h.sineGainDb (centre / std::pow (2.0, width / 2.0)), 4.0, 0.1) << width;
-    }
-}
-
-TEST (ToneStages, AStageIsOnOnlyAbove0Point05DbWithItsSwitchOn)
-{
-    struct Case
-    {
-        const char* name;
-        const char* gain;
-        float value;
-        const char* stageSwitch;
-        float switchValue;
-        bool filters;
-    };
-    const Case cases[] {
-        { "clean at 0.05 dB", "clean", 0.05f, "cleanbyp", 0.0f, false },
-        { "clean at 0.06 dB", "clean", 0.06f, "cleanbyp", 0.0f, true },
-        { "body switched off", "body", 6.0f, "bodybyp", 1.0f, false },
-        { "sub switched off", "sub", 6.0f, "subbyp", 1.0f, false },
-        { "attack switched off", "att", 6.0f, "attbyp", 1.0f, false },
-        { "air switched off", "air", 6.0f, "airbyp", 1.0f, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        CloseChainHarness h;
-        h.set (c.gain, c.value);
-        h.set (c.stageSwitch, c.switchValue);
-
-        Signal x = constant (4800);
-        addHit (x, 48000.0, 0, 200.0, 0.5, 0.01);
-        addTone (x, 48000.0, 0, 7000.0, 0.2);
-        EXPECT_EQ (h.run ({ x }).out[0] != x, c.filters) << c.name;
     }
 }

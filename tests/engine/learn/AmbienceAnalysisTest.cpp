@@ -1,5 +1,5 @@
 #include "engine/learn/AmbienceAnalysis.h"
-#include "support/SyntheticHits.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

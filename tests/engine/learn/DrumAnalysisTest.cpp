@@ -1,5 +1,7 @@
 #include "engine/learn/DrumAnalysis.h"
-#include "support/SyntheticHits.h"
+#include "engine/DrumType.h"
+#include "support/Response.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +13,13 @@
 using vortane::analyseDrum;
 using vortane::DrumLearnResult;
 using vortane::test::addHit;
+using vortane::test::butterworthDb;
 using vortane::test::drumHits;
 using vortane::test::DrumTone;
 
 namespace
 {
-constexpr int kKick = 0, kSnare = 1, kTom = 2;
+constexpr int kKick = vortane::drum::kick, kSnare = vortane::drum::snare, kTom = vortane::drum::tom;
 
 DrumLearnResult analyse (const std::vector<float>& x, double fs, int drum)
 {
@@ -31,11 +34,7 @@ double semitones (double measured, double truth)
 // Gain of a fourth-order Butterworth high-pass at lo and low-pass at hi (bilinear transform).
 double bandGainDb (double f, double lo, double hi, double fs)
 {
-    const auto warped = [fs] (double hz)
-    { return std::tan (M_PI * hz / fs); };
-    const double high = std::pow (warped (lo) / warped (f), 8.0);
-    const double low = std::pow (warped (f) / warped (hi), 8.0);
-    return -10.0 * std::log10 ((1.0 + high) * (1.0 + low));
+    return butterworthDb (true, 4, f, lo, fs) + butterworthDb (false, 4, f, hi, fs);
 }
 
 // 12 dB fall of a tone with time constant tau, read from a 40 ms peak envelope: between two
