@@ -6,6 +6,8 @@
 #include "cdl/ui/NeonBackdrop.h"
 #include "cdl/ui/Palette.h"
 
+#include <cmath>
+
 namespace cdl
 {
 namespace
@@ -17,6 +19,17 @@ namespace
     constexpr int kTextBoxHeight = 18;
     constexpr float kDimmedKnobAlpha = 0.38f;
     constexpr float kDimmedLabelAlpha = 0.55f;
+
+    /** A knob or fader that draws a non-finite value (a host may send NaN) at the start of its
+        travel, so that no NaN reaches an angle or a position in painting. */
+    struct FiniteSlider : juce::Slider
+    {
+        double valueToProportionOfLength (double value) override
+        {
+            const double proportion = juce::Slider::valueToProportionOfLength (value);
+            return std::isfinite (proportion) ? proportion : 0.0;
+        }
+    };
 
     /** How a choice parameter is shown, from its number of choices and the entry's prefix. */
     enum class ChoiceKind
@@ -87,7 +100,7 @@ Editor::~Editor()
     setLookAndFeel (nullptr);
 }
 
-std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& cell)
+std::unique_ptr<Editor::Control> Editor::cellControl (const page::LayoutCell& cell)
 {
     auto control = std::make_unique<Control>();
     control->x = cell.x;
@@ -95,6 +108,12 @@ std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& ce
     control->height = cell.height;
     control->paramId = cell.paramId;
     control->inRing = cell.inRing;
+    return control;
+}
+
+std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& cell)
+{
+    auto control = cellControl (cell);
 
     // An ID that names no parameter leaves its cell empty; the record keeps the ring groups'
     // indices in step with the layout.
@@ -141,7 +160,7 @@ void Editor::makeKnob (Control& control, juce::RangedAudioParameter& parameter, 
     const bool fader = cell.prefix == page::Prefix::fader;
     auto* bypass = cell.bypassId.isEmpty() ? nullptr : state.getParameter (cell.bypassId);
 
-    control.slider = std::make_unique<juce::Slider>();
+    control.slider = std::make_unique<FiniteSlider>();
     auto& slider = *control.slider;
     addAndMakeVisible (slider); // first, so that its text box is made by the page's look
     slider.setSliderStyle (fader ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag);

@@ -178,6 +178,8 @@ public:
     int shownLatency = -1;
 
 private:
+    /** A control record at the cell's place, without components. */
+    static std::unique_ptr<Control> cellControl (const page::LayoutCell&);
     std::unique_ptr<Control> makeControl (const page::LayoutCell&);
     std::unique_ptr<Control> makeResetButton (const page::LayoutCell&);
     void makeChoiceControl (Control&, juce::AudioParameterChoice&, page::Prefix);

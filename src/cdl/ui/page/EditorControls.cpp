@@ -82,10 +82,7 @@ void Editor::makeCycle (Control& control, juce::AudioParameterChoice& parameter)
 
 std::unique_ptr<Editor::Control> Editor::makeResetButton (const page::LayoutCell& cell)
 {
-    auto control = std::make_unique<Control>();
-    control->x = cell.x;
-    control->y = cell.y;
-    control->height = cell.height;
+    auto control = cellControl (cell);
     control->button = std::make_unique<juce::TextButton> (cell.resetText);
 
     control->button->onClick = [this, ids = cell.resetIds]
