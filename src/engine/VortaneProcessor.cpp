@@ -37,12 +37,6 @@ bool VortaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
            && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
-juce::AudioProcessorEditor* VortaneProcessor::createEditor()
-{
-    // The framework's generic editor shows every parameter until the plug-in's own editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 void VortaneProcessor::timerCallback()
 {
     typeTick();

@@ -51,7 +51,7 @@ void AmbienceFilters::design (const AmbienceDesign& d, double fs) noexcept
     namespace section = cdl::section;
     cdl::Biquad highPass[2], lowPass[2], lowShelf, peak, highShelf;
     section::butterworth4HighPass (highPass, fs, d.hpf);
-    section::butterworth4LowPass (lowPass, fs, cdl::belowNyquist (d.lpf, fs));
+    section::butterworth4LowPass (lowPass, fs, lowPassHz (d.lpf, fs));
     section::lowShelf (lowShelf, fs, kLowShelfHz, d.eqLow);
     section::peaking (peak, fs, d.eqMidFreq, 1.0, d.eqMid);
     section::highShelf (highShelf, fs, cdl::belowNyquist (kHighShelfHz, fs), d.eqHigh);
@@ -88,10 +88,25 @@ void AmbienceFilters::lowPass (cdl::LaneBlock& frames) noexcept
 
 void AmbienceFilters::configure (const AmbienceSettings& s) noexcept
 {
-    highPassOn = s.hpf > kHighPassOffAtOrBelowHz && ! s.hpfBypass;
-    lowPassOn = s.isRoom() && s.lpf < kLowPassOffFromHz && ! s.lpfBypass;
+    highPassOn = highPassRuns (s);
+    lowPassOn = lowPassRuns (s);
     lowOn = std::abs (s.eqLow) > kFlatBandDb;
     midOn = std::abs (s.eqMid) > kFlatBandDb;
     highOn = std::abs (s.eqHigh) > kFlatBandDb;
+}
+
+bool AmbienceFilters::highPassRuns (const AmbienceSettings& s) noexcept
+{
+    return s.hpf > kHighPassOffAtOrBelowHz && ! s.hpfBypass;
+}
+
+bool AmbienceFilters::lowPassRuns (const AmbienceSettings& s) noexcept
+{
+    return s.isRoom() && s.lpf < kLowPassOffFromHz && ! s.lpfBypass;
+}
+
+double AmbienceFilters::lowPassHz (float lpf, double sampleRate) noexcept
+{
+    return cdl::belowNyquist (lpf, sampleRate);
 }
 } // namespace vortane

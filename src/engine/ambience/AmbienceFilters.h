@@ -35,6 +35,12 @@ public:
     /** Per block: which stages run. */
     void configure (const AmbienceSettings&) noexcept;
 
+    /** Whether the cut filters run with these settings, and where the low-pass sits; the
+        editor draws their response from the same rules. */
+    static bool highPassRuns (const AmbienceSettings&) noexcept;
+    static bool lowPassRuns (const AmbienceSettings&) noexcept;
+    static double lowPassHz (float lpf, double sampleRate) noexcept;
+
     /** Each stage over the frames (channel k in lane k) while it is on; a band of the
         three-band equaliser at (nearly) 0 dB is skipped. */
     void highPass (cdl::LaneBlock& frames) noexcept;

@@ -3,6 +3,7 @@
 #include "cdl/ui/page/Editor.h"
 
 #include "BinaryData.h"
+#include "cdl/ui/NeonBackdrop.h"
 #include "cdl/ui/Palette.h"
 
 #include <cmath>
@@ -79,6 +80,14 @@ Editor::Editor (juce::AudioProcessor& processorToEdit,
 
     if (auto* bypass = state.getParameter (layout.globalBypassId))
         makeGlobalBypass (*bypass);
+
+    if (neonBackdropRequested())
+    {
+        auto neon = std::make_shared<NeonBackdrop>();
+        backdrop = [neon] (juce::Graphics& g, juce::Rectangle<int> area)
+        { neon->paint (g, area); };
+        repaint();
+    }
 
     setSize (layout.width(), layout.height());
     startTimer (kTimerIntervalMs);
