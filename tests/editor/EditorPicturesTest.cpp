@@ -99,14 +99,12 @@ TEST_F (EditorPictures, EveryPageAtFullSize)
         expectColour (image, meterCentre, kBar + 70, cdl::kCyan, "meter level");
         expectColour (image, meterCentre, levelBottom + 6, cdl::kPanel, "meter bar");
 
-        // The equaliser panel under the compressor pages: the free-equaliser graph's panel, left of
-        // its plot.
-        if (c.type >= 3)
-            expectColour (image,
-                          20,
-                          kBar + c.pageHeight + 100,
-                          cdl::kBg.overlaidWith (cdl::kPanel.withAlpha ((juce::uint8) 0x99)),
-                          "graph panel");
+        // The equaliser panel under every page: the graph's panel, left of its plot.
+        expectColour (image,
+                      20,
+                      kBar + c.pageHeight + 100,
+                      cdl::kBg.overlaidWith (cdl::kPanel.withAlpha ((juce::uint8) 0x99)),
+                      "graph panel");
     }
 }
 
