@@ -49,6 +49,29 @@ void ToneStages::clean (cdl::LaneBlock& frames) noexcept
         cdl::processStages ({ &cleanEq }, frames);
 }
 
+void ToneStages::bodySub (cdl::LaneBlock& frames, cdl::LaneBlock& taps) noexcept
+{
+    auto tap = cdl::BiquadLanes::of (bodyTap);
+    auto body = cdl::BiquadLanes::of (bodyEq);
+    auto sub = cdl::BiquadLanes::of (subEq);
+
+    taps.numFrames = frames.numFrames;
+    for (int i = 0; i < frames.numFrames; ++i)
+    {
+        __m128 x = frames.get (i);
+        taps.set (i, tap.step (x));
+        if (bodyOn)
+            x = body.step (x);
+        if (subOn)
+            x = sub.step (x);
+        frames.set (i, x);
+    }
+
+    tap.storeStates (bodyTap);
+    body.storeStates (bodyEq);
+    sub.storeStates (subEq);
+}
+
 void ToneStages::attackAir (cdl::LaneBlock& frames) noexcept
 {
     cdl::processStages ({ attackOn ? &attackEq : nullptr, airOn ? &airEq : nullptr }, frames);
