@@ -1,10 +1,12 @@
 // Two independent second-order sections in the two low lanes of one SSE register, so that
-// two channels or two bands cost about one section. Each lane computes exactly what Biquad
-// computes (the same operations in the same order, no fused multiply-add). Audio thread.
+// two channels or two bands cost about one section, and cascades of them pipelined two
+// sections to a register. Each lane computes exactly what Biquad computes (the same
+// operations in the same order, no fused multiply-add). Audio thread.
 #pragma once
 
 #include "cdl/dsp/Biquad.h"
 #include "cdl/dsp/LaneBlock.h"
+#include "cdl/dsp/LaneSelect.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -77,12 +79,6 @@ struct BiquadLanes
 
 namespace detail
 {
-    // Lane-wise: where mask is all ones, a, else b.
-    inline __m128 selectLanes (__m128 mask, __m128 a, __m128 b) noexcept
-    {
-        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-    }
-
     // Sections first and second of a cascade in one register, the first in lanes 0 and 1 and
     // the second in lanes 2 and 3; without a second those lanes run on zero coefficients.
     inline BiquadLanes joinLanes (const BiquadPair& first, const BiquadPair* second) noexcept
@@ -142,8 +138,8 @@ namespace detail
                 const __m128 active = _mm_castsi128_ps (_mm_setr_epi32 (on (2 * p), on (2 * p), on (2 * p + 1), on (2 * p + 1)));
                 const __m128 z1 = s.z1, z2 = s.z2;
                 out[p] = s.step (in);
-                s.z1 = selectLanes (active, s.z1, z1);
-                s.z2 = selectLanes (active, s.z2, z2);
+                s.z1 = select (active, s.z1, z1);
+                s.z2 = select (active, s.z2, z2);
             }
 
             // The last section's output, for sample i - last.

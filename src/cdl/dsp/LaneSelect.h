@@ -1,5 +1,6 @@
-// Lane-wise choice between two SSE values, the vector form of `condition ? a : b` for the
-// four-lane curves of the compressors. Pure function, safe on any thread.
+// Lane-wise choice between two SSE values, the vector form of `condition ? a : b`: the
+// compressors' four-lane curves and the masked steps of pipelined cascades use it. Pure
+// function, safe on any thread.
 #pragma once
 
 #include <xmmintrin.h>
