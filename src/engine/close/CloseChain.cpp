@@ -92,8 +92,7 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         const __m128 gain = _mm_set1_ps (gate.step (detector.envelope()));
         return _mm_mul_ps (_mm_setr_ps (delayed[0][i], delayed[1][i], 0.0f, 0.0f), gain); });
 
-    tone.clean (signal);
-    tone.bodySub (signal, taps);
+    tone.cleanBodySub (signal, taps);
     bodyParallel.process<C> (signal, taps, bodyAdded);
     tone.attackAir (signal);
     context.freeEq.process (signal);

@@ -21,13 +21,10 @@ public:
     /** Which stages filter in this block. */
     void begin (const CloseSettings&) noexcept;
 
-    /** Both channels' clean cut over the frames (channel k in lane k), while it is on. */
-    void clean (cdl::LaneBlock& frames) noexcept;
-
-    /** Both channels' body and sub over the frames after the clean cut, in one pass with the
-        band-pass tap on the body frequency, whose output for each frame goes into taps (channel
-        k in lane k) for the body-parallel compressor. */
-    void bodySub (cdl::LaneBlock& frames, cdl::LaneBlock& taps) noexcept;
+    /** Both channels' clean cut (while it is on), body and sub over the frames, in one pass
+        with the band-pass tap on the body frequency after the clean cut, whose output for each
+        frame goes into taps (channel k in lane k) for the body-parallel compressor. */
+    void cleanBodySub (cdl::LaneBlock& frames, cdl::LaneBlock& taps) noexcept;
 
     /** Both channels' attack and air, after the body-parallel compressor. */
     void attackAir (cdl::LaneBlock& frames) noexcept;
