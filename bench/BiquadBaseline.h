@@ -30,7 +30,8 @@ inline std::vector<float> testSignal (int numSamples, int channel)
     return samples;
 }
 
-/** One stereo biquad section as a textbook writes it: float, transposed direct form II. */
+/** One stereo biquad section as a textbook writes it: float, transposed direct form II, with
+    no fused multiply-add (the benchmark target is built with -ffp-contract=off). */
 struct TextbookStereoBiquad
 {
     struct Section

@@ -7,14 +7,15 @@
 
 TEST (BiquadPair, EachLaneGivesExactlyWhatItsSectionGives)
 {
-    // Cascades of 1 to 6 different sections per lane (passes of three and the rest), fed
-    // different signals in runs of varying length and redesigned midway with the states kept:
-    // every lane must stay bit-identical to the scalar sections.
-    for (int count = 1; count <= 6; ++count)
+    // Cascades of 1 to 9 different sections per lane (pipelined passes of four and the rest),
+    // fed different signals in runs of every length from 1 frame, shorter than the pipeline,
+    // to 64, and redesigned midway with the states kept: every lane must stay bit-identical to
+    // the scalar sections, and the unused lanes 0.
+    for (int count = 1; count <= 9; ++count)
     {
-        cdl::Biquad scalar[2][6];
-        cdl::BiquadPair pairs[6];
-        cdl::BiquadPair* cascade[6];
+        cdl::Biquad scalar[2][9];
+        cdl::BiquadPair pairs[9];
+        cdl::BiquadPair* cascade[9];
         const auto design = [&] (double f0, double f1)
         {
             for (int i = 0; i < count; ++i)
@@ -48,8 +49,8 @@ TEST (BiquadPair, EachLaneGivesExactlyWhatItsSectionGives)
             cdl::processCascade (cascade, count, block);
 
             for (int i = 0; i < block.numFrames; ++i)
-                for (int k = 0; k < 2; ++k)
-                    ASSERT_EQ (block.frames[i][k], expected[i][k]) << count << " sections, lane " << k << ", run " << run;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ (block.frames[i][k], k < 2 ? expected[i][k] : 0.0f) << count << " sections, lane " << k << ", run " << run;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "cdl/dsp/FastDecibels.h"
+#include "cdl/dsp/SoftKnee.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,51 @@ TEST (FastDecibels, RoundTripGivesBackTheGain)
     }
 
     EXPECT_LE (worst.error, 1e-5) << "worst at gain " << worst.at;
+}
+
+// The compressors take their curves four lanes at a time: each lane must give the scalar bits,
+// for every input the scalar form accepts and for the ones it does not (NaN, infinities,
+// negative and subnormal values), in every lane position.
+TEST (FastDecibels, FourLaneFormsGiveTheScalarFormsBits)
+{
+    const auto bitsOf = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    };
+    const auto check = [&] (const char* name, float (*scalar) (float), __m128 (*lanes) (__m128), std::uint32_t step)
+    {
+        int mismatches = 0;
+        for (std::uint64_t b = 0; b <= 0xffffffffu && mismatches < 5; b += step)
+        {
+            alignas (16) float in[4], out[4];
+            for (std::uint32_t k = 0; k < 4; ++k)
+            {
+                const auto bits = (std::uint32_t) b + k * 0x01000193u;
+                std::memcpy (&in[k], &bits, sizeof (float));
+            }
+            _mm_store_ps (out, lanes (_mm_load_ps (in)));
+            for (int k = 0; k < 4; ++k)
+                if (bitsOf (out[k]) != bitsOf (scalar (in[k])))
+                {
+                    ++mismatches;
+                    ADD_FAILURE() << name << " of bits " << std::hex << bitsOf (in[k]) << " in lane " << k;
+                }
+        }
+    };
+    check ("gain to dB", cdl::fastGainToDb, cdl::fastGainToDb, 997);
+    check ("dB to gain", cdl::fastDbToGain, cdl::fastDbToGain, 997);
+}
+
+TEST (SoftKnee, FourLaneFormGivesTheScalarFormsBits)
+{
+    for (const auto& [slope, knee] : { std::pair { 0.8333f, 6.0f }, std::pair { 0.875f, 6.0f }, std::pair { 0.5f, 10.0f } })
+        for (float over = -12.0f; over < 12.0f; over += 0.0037f)
+        {
+            alignas (16) float in[4] { over, -over, std::nextafter (over, 0.0f), 0.5f * knee + over * 1e-3f }, out[4];
+            _mm_store_ps (out, cdl::kneeGainReduction (_mm_load_ps (in), slope, knee));
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ (out[k], cdl::kneeGainReduction (in[k], slope, knee)) << in[k] << " dB over, slope " << slope << ", knee " << knee;
+        }
 }

@@ -1,14 +1,17 @@
 // Two independent second-order sections in the two low lanes of one SSE register, so that
-// two channels or two bands cost about one section. Each lane computes exactly what Biquad
-// computes (the same operations in the same order, no fused multiply-add). Audio thread.
+// two channels or two bands cost about one section, and cascades of them pipelined two
+// sections to a register. Each lane computes exactly what Biquad computes (the same
+// operations in the same order, no fused multiply-add). Audio thread.
 #pragma once
 
 #include "cdl/dsp/Biquad.h"
 #include "cdl/dsp/LaneBlock.h"
+#include "cdl/dsp/LaneSelect.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <emmintrin.h>
 #include <initializer_list>
-#include <xmmintrin.h>
 
 namespace cdl
 {
@@ -76,48 +79,99 @@ struct BiquadLanes
 
 namespace detail
 {
-    // N sections in one pass over the frames: their recurrences are independent within a
-    // frame, so the processor overlaps them instead of waiting for each in turn. Coefficients
-    // and states are copied to locals, which nothing written to the frames can alias.
-    template <size_t N>
-    void runCascade (BiquadPair* const* pairs, LaneBlock& block) noexcept
+    // Sections first and second of a cascade in one register, the first in lanes 0 and 1 and
+    // the second in lanes 2 and 3; without a second those lanes run on zero coefficients.
+    inline BiquadLanes joinLanes (const BiquadPair& first, const BiquadPair* second) noexcept
     {
-        BiquadLanes sections[N];
-        for (size_t n = 0; n < N; ++n)
-            sections[n] = BiquadLanes::of (*pairs[n]);
+        const auto join = [&] (const PackedLanes& low, PackedLanes BiquadPair::*member)
+        { return second != nullptr ? _mm_movelh_ps (low.load(), (second->*member).load()) : low.load(); };
+        return { join (first.b0, &BiquadPair::b0), join (first.b1, &BiquadPair::b1), join (first.b2, &BiquadPair::b2), join (first.a1, &BiquadPair::a1), join (first.a2, &BiquadPair::a2), join (first.z1, &BiquadPair::z1), join (first.z2, &BiquadPair::z2) };
+    }
 
-        for (int i = 0; i < block.numFrames; ++i)
+    // Hands lanes 0 and 1 back to first and lanes 2 and 3 to second; the pairs' idle lanes
+    // keep what they hold.
+    inline void splitStates (const BiquadLanes& lanes, BiquadPair& first, BiquadPair* second) noexcept
+    {
+        first.z1.store (_mm_shuffle_ps (lanes.z1, first.z1.load(), _MM_SHUFFLE (3, 2, 1, 0)));
+        first.z2.store (_mm_shuffle_ps (lanes.z2, first.z2.load(), _MM_SHUFFLE (3, 2, 1, 0)));
+        if (second != nullptr)
         {
-            __m128 x = block.get (i);
-            for (auto& section : sections)
-                x = section.step (x);
-            block.set (i, x);
+            second->z1.store (_mm_shuffle_ps (lanes.z1, second->z1.load(), _MM_SHUFFLE (3, 2, 3, 2)));
+            second->z2.store (_mm_shuffle_ps (lanes.z2, second->z2.load(), _MM_SHUFFLE (3, 2, 3, 2)));
         }
+    }
 
-        for (size_t n = 0; n < N; ++n)
-            sections[n].storeStates (*pairs[n]);
+    // A cascade of count sections (2 P - 1 or 2 P) pipelined across lanes: register p holds
+    // sections 2p and 2p + 1, and section k works on sample i - k in step i, so the outputs
+    // move one lane pair per step and the cascade costs about P section steps per sample.
+    // While the pipeline fills and drains, a section outside its samples keeps its states, so
+    // that each lane computes exactly what a sample-by-sample cascade computes.
+    template <int P>
+    void runPipelined (BiquadPair* const* pairs, int count, LaneBlock& block) noexcept
+    {
+        BiquadLanes sections[(size_t) P];
+        for (int p = 0; p < P; ++p)
+            sections[p] = joinLanes (*pairs[2 * p], 2 * p + 1 < count ? pairs[2 * p + 1] : nullptr);
+
+        const __m128 zero = _mm_setzero_ps();
+        const int n = block.numFrames, last = count - 1;
+        __m128 out[(size_t) P];
+        for (auto& o : out)
+            o = zero;
+
+        // One step of every register; the inputs come from the outputs of the step before.
+        const auto step = [&] (int i, bool masked)
+        {
+            const __m128 x = i < n ? block.get (i) : zero;
+            for (int p = P - 1; p >= 0; --p)
+            {
+                const __m128 in = p == 0 ? _mm_movelh_ps (x, out[0]) : _mm_shuffle_ps (out[p - 1], out[p], _MM_SHUFFLE (1, 0, 3, 2));
+                auto& s = sections[p];
+                if (! masked)
+                {
+                    out[p] = s.step (in);
+                    continue;
+                }
+
+                const auto on = [&] (int k)
+                { return k <= i && i - k < n ? -1 : 0; };
+                const __m128 active = _mm_castsi128_ps (_mm_setr_epi32 (on (2 * p), on (2 * p), on (2 * p + 1), on (2 * p + 1)));
+                const __m128 z1 = s.z1, z2 = s.z2;
+                out[p] = s.step (in);
+                s.z1 = select (active, s.z1, z1);
+                s.z2 = select (active, s.z2, z2);
+            }
+
+            // The last section's output, for sample i - last.
+            if (i >= last)
+                block.set (i - last, count % 2 == 0 ? _mm_movehl_ps (zero, out[P - 1]) : _mm_movelh_ps (out[P - 1], zero));
+        };
+
+        const int steps = n + last;
+        int i = 0;
+        for (; i < std::min (last, steps); ++i)
+            step (i, true);
+        for (; i < n; ++i)
+            step (i, false);
+        for (; i < steps; ++i)
+            step (i, true);
+
+        for (int p = 0; p < P; ++p)
+            splitStates (sections[p], *pairs[2 * p], 2 * p + 1 < count ? pairs[2 * p + 1] : nullptr);
     }
 } // namespace detail
 
-/** Every frame of block through *pairs[0] .. *pairs[count - 1] in order. Three sections share
-    a pass: enough for their recurrences to overlap, few enough that little of their state
-    leaves the registers (more spill to the stack, whose traffic then collides with the
-    frames' at some stack addresses and makes the cost depend on where the stack lies). */
+/** Every frame of block through *pairs[0] .. *pairs[count - 1] in order. Up to four sections
+    share a pass, pipelined two to a register: enough for the recurrences of the two registers
+    to overlap, few enough that their coefficients and states stay in the registers. */
 inline void processCascade (BiquadPair* const* pairs, int count, LaneBlock& block) noexcept
 {
-    for (; count >= 3; count -= 3, pairs += 3)
-        detail::runCascade<3> (pairs, block);
-
-    switch (count)
+    for (; count > 0; count -= 4, pairs += 4)
     {
-        case 2:
-            detail::runCascade<2> (pairs, block);
-            break;
-        case 1:
-            detail::runCascade<1> (pairs, block);
-            break;
-        default:
-            break;
+        if (count > 2)
+            detail::runPipelined<2> (pairs, std::min (count, 4), block);
+        else
+            detail::runPipelined<1> (pairs, count, block);
     }
 }
 
@@ -125,7 +179,7 @@ inline void processCascade (BiquadPair* const* pairs, int count, LaneBlock& bloc
     are switched off). */
 inline void processStages (std::initializer_list<BiquadPair*> stages, LaneBlock& block) noexcept
 {
-    BiquadPair* on[3];
+    BiquadPair* on[4];
     int count = 0;
     for (auto* stage : stages)
     {
@@ -133,7 +187,7 @@ inline void processStages (std::initializer_list<BiquadPair*> stages, LaneBlock&
             continue;
 
         on[count++] = stage;
-        if (count == 3)
+        if (count == 4)
         {
             processCascade (on, count, block);
             count = 0;

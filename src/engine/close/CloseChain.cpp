@@ -63,7 +63,7 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
 {
     // Each pass runs over all frames before the next one starts; every frame still goes
     // through the stages in the chain's order, so the result is that of a sample-by-sample loop.
-    cdl::LaneBlock signal, bands;
+    cdl::LaneBlock signal, bands, taps;
     signal.numFrames = bands.numFrames = count;
     float mono[cdl::LaneBlock::kMaxFrames];
     float delayed[2][cdl::LaneBlock::kMaxFrames] {};
@@ -92,16 +92,12 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         const __m128 gain = _mm_set1_ps (gate.step (detector.envelope()));
         return _mm_mul_ps (_mm_setr_ps (delayed[0][i], delayed[1][i], 0.0f, 0.0f), gain); });
 
-    tone.clean (signal);
-    tone.bodySub (signal, [&] (int i, const float* tap)
-                  { bodyAdded[i] = bodyParallel.process<C> (signal.frames[i], tap); });
+    tone.cleanBodySub (signal, taps);
+    bodyParallel.process<C> (signal, taps, bodyAdded);
     tone.attackAir (signal);
     context.freeEq.process (signal);
-    for (int i = 0; i < count; ++i)
-    {
-        powerAdded[i] = power.process<C> (signal.frames[i]);
-        punch.process<C> (signal.frames[i]);
-    }
+    power.process<C> (signal, powerAdded);
+    punch.process<C> (signal);
 
     const bool bypass = settings.bypass;
     const float polarity = settings.invert ? -1.0f : 1.0f;

@@ -5,6 +5,8 @@
 
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/FastDecibels.h"
+#include "cdl/dsp/LaneBlock.h"
+#include "cdl/dsp/LaneSelect.h"
 #include "engine/close/ChannelPeak.h"
 #include "engine/close/CloseSettings.h"
 
@@ -17,29 +19,49 @@ public:
 
     void begin (const CloseSettings&) noexcept;
 
-    /** One sample of channels 0 .. C - 1 in u, after the power stage. The envelopes run
-        whether or not the stage boosts. */
+    /** The frames of a run, channels 0 .. C - 1 in lanes 0 .. C - 1, after the power stage.
+        The envelopes run sample by sample whether or not the stage boosts; the boost curve
+        then runs over the run four frames at a time. */
     template <int C>
-    void process (float* u) noexcept
+    void process (cdl::LaneBlock& frames) noexcept
     {
-        const float loudest = channelPeak<C> (u);
+        constexpr int kMaxFrames = cdl::LaneBlock::kMaxFrames;
+        alignas (16) float fast[kMaxFrames], slow[kMaxFrames], gains[kMaxFrames];
+        const int count = frames.numFrames, padded = (count + 3) & ~3;
 
-        punchFast = std::max (loudest, punchFast * fastFall);
-        punchSlow = punchFast < punchSlow ? punchFast : cdl::smooth (punchSlow, punchFast, rise);
+        bool anyOver = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const float loudest = channelPeak<C> (frames.frames[i]);
 
-        if (amountDb <= 0.05f)
-            return;
+            punchFast = std::max (loudest, punchFast * fastFall);
+            punchSlow = punchFast < punchSlow ? punchFast : cdl::smooth (punchSlow, punchFast, rise);
+
+            fast[i] = punchFast + 1e-9f;
+            slow[i] = punchSlow + 1e-9f;
+            anyOver = anyOver || ! (fast[i] < slow[i] * startRatio);
+        }
 
         // Under 3 dB of excess the boost is 0 dB, so the logarithms are taken only above it.
-        const float fast = punchFast + 1e-9f, slow = punchSlow + 1e-9f;
-        if (fast < slow * startRatio)
+        if (amountDb <= 0.05f || ! anyOver)
             return;
 
-        const float excess = cdl::fastGainToDb (fast) - cdl::fastGainToDb (slow);
-        const float t = std::clamp ((excess - 3.0f) / 7.0f, 0.0f, 1.0f);
-        const float gain = cdl::fastDbToGain (t * amountDb);
-        for (int k = 0; k < C; ++k)
-            u[k] *= gain;
+        std::fill (fast + count, fast + padded, 1.0f);
+        std::fill (slow + count, slow + padded, 1.0f);
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+        for (int i = 0; i < padded; i += 4)
+        {
+            const __m128 excess = _mm_sub_ps (cdl::fastGainToDb (_mm_load_ps (fast + i)), cdl::fastGainToDb (_mm_load_ps (slow + i)));
+            const __m128 t = _mm_div_ps (_mm_sub_ps (excess, _mm_set1_ps (3.0f)), _mm_set1_ps (7.0f));
+            // std::clamp (t, 0, 1), lane by lane.
+            const __m128 clamped = cdl::select (_mm_cmplt_ps (t, zero), zero, cdl::select (_mm_cmplt_ps (one, t), one, t));
+            _mm_store_ps (gains + i, cdl::fastDbToGain (_mm_mul_ps (clamped, _mm_set1_ps (amountDb))));
+        }
+
+        for (int i = 0; i < count; ++i)
+            if (! (fast[i] < slow[i] * startRatio))
+                for (int k = 0; k < C; ++k)
+                    frames.frames[i][k] *= gains[i];
     }
 
 private:

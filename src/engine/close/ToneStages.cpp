@@ -32,10 +32,31 @@ void ToneStages::design (const CloseDesign& d, double fs) noexcept
     airEq.setCoefficients (air, air);
 }
 
-void ToneStages::clean (cdl::LaneBlock& frames) noexcept
+void ToneStages::cleanBodySub (cdl::LaneBlock& frames, cdl::LaneBlock& taps) noexcept
 {
-    if (cleanOn)
-        cdl::processStages ({ &cleanEq }, frames);
+    auto clean = cdl::BiquadLanes::of (cleanEq);
+    auto tap = cdl::BiquadLanes::of (bodyTap);
+    auto body = cdl::BiquadLanes::of (bodyEq);
+    auto sub = cdl::BiquadLanes::of (subEq);
+
+    taps.numFrames = frames.numFrames;
+    for (int i = 0; i < frames.numFrames; ++i)
+    {
+        __m128 x = frames.get (i);
+        if (cleanOn)
+            x = clean.step (x);
+        taps.set (i, tap.step (x));
+        if (bodyOn)
+            x = body.step (x);
+        if (subOn)
+            x = sub.step (x);
+        frames.set (i, x);
+    }
+
+    clean.storeStates (cleanEq);
+    tap.storeStates (bodyTap);
+    body.storeStates (bodyEq);
+    sub.storeStates (subEq);
 }
 
 void ToneStages::attackAir (cdl::LaneBlock& frames) noexcept
