@@ -218,9 +218,7 @@ void DrumEqGraph::timerCallback()
     if (soloNode >= 0)
         setNodeSolo (soloNode);
 
-    const bool canUndo = paramUndo.canUndo (processor.apvts);
-    undoButton.setEnabled (canUndo);
-    undoButton.setAlpha (canUndo ? 1.0f : 0.4f);
+    paramUndo.showOn (undoButton, processor.apvts);
 
     if (isShowing())
         compute();

@@ -5,28 +5,20 @@
 #include "editor/DrumEqGraph.h"
 
 #include "cdl/params/ParameterWrite.h"
+#include "cdl/ui/graph/GraphPointer.h"
 #include "engine/VortaneProcessor.h"
 
 namespace
 {
 constexpr float kNodeHoverRadius = 14.0f;
 constexpr float kBandHoverRadius = 12.0f;
-constexpr float kHoverKeepDistance = 80.0f;
 constexpr float kNodeGrabRadius = 16.0f;
 constexpr float kBandGrabRadius = 14.0f;
 constexpr float kBandRemoveRadius = 12.0f;
 constexpr float kCurveReach = 12.0f;
 constexpr float kNewBellQ = 2.0f;
 constexpr juce::uint32 kEdgeRetypeMs = 900;
-// JUCE counts presses this close together as one multiple click.
-constexpr float kMultipleClickDistance = 8.0f;
 constexpr float kMaxNodeGainDb = 12.0f;
-
-// A right-click, or a left-click with ctrl (JUCE counts ctrl as a popup click only on macOS).
-bool isPopupClick (const juce::ModifierKeys& mods)
-{
-    return mods.isPopupMenu() || (mods.isLeftButtonDown() && mods.isCtrlDown());
-}
 } // namespace
 
 int DrumEqGraph::nodeAt (const Nodes& n, juce::Point<float> p, float radius) const
@@ -96,7 +88,7 @@ void DrumEqGraph::mouseMove (const juce::MouseEvent& e)
     }
 
     const int node = nodeAt (n, p, kNodeHoverRadius);
-    if (node < 0 && hoverNode >= 0 && handle (n[(size_t) hoverNode]).getDistanceFrom (p) > kHoverKeepDistance)
+    if (node < 0 && hoverNode >= 0 && handle (n[(size_t) hoverNode]).getDistanceFrom (p) > cdl::pointer::kHoverKeepDistance)
     {
         hoverNode = -1;
         repaint();
@@ -109,7 +101,7 @@ void DrumEqGraph::mouseMove (const juce::MouseEvent& e)
     }
 
     const int band = bands.highestWithin (p, geo, kBandHoverRadius);
-    if (band < 0 && hoverFree >= 0 && (! bands.isOn (hoverFree) || bands.handle (hoverFree, geo).getDistanceFrom (p) > kHoverKeepDistance))
+    if (band < 0 && hoverFree >= 0 && (! bands.isOn (hoverFree) || bands.handle (hoverFree, geo).getDistanceFrom (p) > cdl::pointer::kHoverKeepDistance))
     {
         hoverFree = -1;
         repaint();
@@ -146,7 +138,7 @@ void DrumEqGraph::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const auto geo = plot();
-    const bool popup = isPopupClick (e.mods);
+    const bool popup = cdl::pointer::isRemovalClick (e.mods);
     const int solo = processor.freeEq.soloBand.load();
 
     // A press without the release of the last one must not leave its gestures open.
@@ -308,7 +300,7 @@ void DrumEqGraph::mouseDoubleClick (const juce::MouseEvent& e)
     int band = bands.highestWithin (p, geo, kBandGrabRadius);
     const bool recent = bands.isOn (createdBand) && clock() - createdMs < kEdgeRetypeMs;
     // The band this double-click's first press made at an edge, wherever its handle sits.
-    if (band < 0 && recent && createdAt.getDistanceFrom (p) < kMultipleClickDistance)
+    if (band < 0 && recent && createdAt.getDistanceFrom (p) < cdl::pointer::kMultipleClickDistance)
         band = createdBand;
 
     if (const int side = edge (p); side != 0 && (band < 0 || (band == createdBand && recent)))

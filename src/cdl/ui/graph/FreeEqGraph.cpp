@@ -131,9 +131,7 @@ void FreeEqGraph::timerCallback()
     if (solo >= 0 && ! bands.isOn (solo))
         setSolo (-1);
 
-    const bool canUndo = paramUndo.canUndo (state);
-    undoButton.setEnabled (canUndo);
-    undoButton.setAlpha (canUndo ? 1.0f : 0.4f);
+    paramUndo.showOn (undoButton, state);
 
     if (isShowing())
         compute();

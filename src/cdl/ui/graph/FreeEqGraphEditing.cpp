@@ -5,6 +5,7 @@
 #include "FreeEqGraph.h"
 
 #include "cdl/params/ParameterWrite.h"
+#include "cdl/ui/graph/GraphPointer.h"
 
 namespace cdl
 {
@@ -13,17 +14,8 @@ namespace
     constexpr float kHandleRadius = 14.0f;
     constexpr float kWheelHandleRadius = 16.0f;
     constexpr float kEdgeWidth = 30.0f;
-    constexpr float kHoverKeepDistance = 80.0f;
     constexpr float kWheelReach = 60.0f;
     constexpr juce::uint32 kEdgeConfirmMs = 899;
-    // JUCE counts presses this close together as one multiple click.
-    constexpr float kMultipleClickDistance = 8.0f;
-
-    // A right-click or a ctrl-click, on every platform (JUCE counts ctrl only on macOS).
-    bool isRemovalClick (const juce::ModifierKeys& mods)
-    {
-        return mods.isPopupMenu() || mods.isCtrlDown();
-    }
 } // namespace
 
 bool FreeEqGraph::inCreateZone (juce::Point<float> p) const
@@ -79,7 +71,7 @@ void FreeEqGraph::mouseMove (const juce::MouseEvent& e)
     }
     else
     {
-        if (hoverBand >= 0 && (! bands.isOn (hoverBand) || centre (hoverBand).getDistanceFrom (p) > kHoverKeepDistance))
+        if (hoverBand >= 0 && (! bands.isOn (hoverBand) || centre (hoverBand).getDistanceFrom (p) > pointer::kHoverKeepDistance))
         {
             hoverBand = -1;
             repaint();
@@ -139,7 +131,7 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
     const int hit = bands.nearest (p, geometry(), kHandleRadius);
     if (hit >= 0)
     {
-        if (isRemovalClick (e.mods))
+        if (pointer::isRemovalClick (e.mods))
         {
             removeWithGroup (hit);
             repaint();
@@ -162,7 +154,7 @@ void FreeEqGraph::mouseDown (const juce::MouseEvent& e)
     }
     else
     {
-        if (isRemovalClick (e.mods))
+        if (pointer::isRemovalClick (e.mods))
         {
             repaint();
             return;
@@ -287,7 +279,7 @@ void FreeEqGraph::mouseDoubleClick (const juce::MouseEvent& e)
 
     // The band that this double-click's first press made, wherever its handle now sits.
     const bool madeByFirstPress = bands.isOn (createdBand) && clock() - createdMs <= kEdgeConfirmMs
-                                  && createdAt.getDistanceFrom (p) < kMultipleClickDistance;
+                                  && createdAt.getDistanceFrom (p) < pointer::kMultipleClickDistance;
     if (band < 0 && madeByFirstPress)
         band = createdBand;
 

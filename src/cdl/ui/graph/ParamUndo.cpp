@@ -77,4 +77,11 @@ void ParamUndo::style (juce::TextButton& button)
     button.setColour (juce::TextButton::textColourOffId, kCream.withAlpha ((juce::uint8) 0xBF));
     button.setTooltip ("Undo the last change made in this EQ graph");
 }
+
+void ParamUndo::showOn (juce::Button& button, juce::AudioProcessorValueTreeState& state) const
+{
+    const bool enabled = canUndo (state);
+    button.setEnabled (enabled);
+    button.setAlpha (enabled ? 1.0f : 0.4f);
+}
 } // namespace cdl

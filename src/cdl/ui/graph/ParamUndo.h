@@ -48,5 +48,8 @@ public:
 
     /** Gives a button the look and text of an undo button. */
     static void style (juce::TextButton& button);
+
+    /** Enables the undo button, and draws it faded while there is nothing to undo. */
+    void showOn (juce::Button& button, juce::AudioProcessorValueTreeState& state) const;
 };
 } // namespace cdl
