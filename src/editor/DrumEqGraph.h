@@ -91,11 +91,12 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
+    /** The 33 ms tick; public so that the frame-cost benchmark can drive it headless. */
+    void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    void timerCallback() override;
 
     double sampleRate() const;
     float parameter (const char* id) const;

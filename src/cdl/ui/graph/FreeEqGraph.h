@@ -83,12 +83,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
+    /** The 33 ms tick; public so that the frame-cost benchmark can drive it headless. */
+    void timerCallback() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
 private:
-    void timerCallback() override;
 
     GraphGeometry geometry() const noexcept { return { (float) getWidth(), (float) getHeight() }; }
     double sampleRate() const { return GraphGeometry::usableSampleRate (getSampleRate()); }
