@@ -4,20 +4,32 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+
 namespace cdl
 {
 class CachedLayer
 {
 public:
     /** Draws the layer over the area, running draw (in the area's own coordinates, its top-left
-        corner at the origin) only when the area's size or the context's density changed. */
+        corner at the origin) only when the area's size or the context's density changed; at a
+        fractional density it always draws in place. */
     template <typename Draw>
     void paint (juce::Graphics& g, juce::Rectangle<int> area, Draw&& draw)
     {
         if (area.isEmpty())
             return;
 
+        // At a fractional density the copy would land between pixels and blur: draw in place.
         const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (density != std::round (density))
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (area.getPosition());
+            draw (g);
+            return;
+        }
+
         const int width = juce::jmax (1, juce::roundToInt ((float) area.getWidth() * density));
         const int height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * density));
         if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
