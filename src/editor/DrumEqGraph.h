@@ -6,6 +6,7 @@
 // DrumEqGraphEditing.cpp, drawing in DrumEqGraphPainting.cpp. Message thread.
 #pragma once
 
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/graph/FreeBands.h"
 #include "cdl/ui/graph/GraphGeometry.h"
 #include "cdl/ui/graph/GraphSpectrum.h"
@@ -97,7 +98,6 @@ public:
     void resized() override;
 
 private:
-
     double sampleRate() const;
     float parameter (const char* id) const;
     juce::RangedAudioParameter* find (const char* id) const;
@@ -127,6 +127,7 @@ private:
     VortaneProcessor& processor;
     cdl::FreeBands bands;
     cdl::GraphSpectrum outSpectrum, bodySpectrum, powerSpectrum;
+    cdl::CachedLayer background; // panel and grid
     float bodyGrShown = 0.0f;
     float powerGrShown = 0.0f;
     float pressY = 0.0f;

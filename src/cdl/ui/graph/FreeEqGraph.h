@@ -7,6 +7,7 @@
 
 #include "cdl/dsp/FreeEq.h"
 #include "cdl/dsp/Scope.h"
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/graph/FreeBands.h"
 #include "cdl/ui/graph/GraphGeometry.h"
@@ -90,7 +91,6 @@ public:
     void resized() override;
 
 private:
-
     GraphGeometry geometry() const noexcept { return { (float) getWidth(), (float) getHeight() }; }
     double sampleRate() const { return GraphGeometry::usableSampleRate (getSampleRate()); }
 
@@ -127,6 +127,7 @@ private:
     juce::TextButton bypassButton { "EQ BYPASS" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     GraphSpectrum outSpectrum;
+    CachedLayer background; // panel and grid
 
     int dragBand = -1;
     int bandUnderMouse = -1;
