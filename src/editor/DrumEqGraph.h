@@ -6,6 +6,7 @@
 // DrumEqGraphEditing.cpp, drawing in DrumEqGraphPainting.cpp. Message thread.
 #pragma once
 
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/graph/FreeBands.h"
 #include "cdl/ui/graph/GraphGeometry.h"
 #include "cdl/ui/graph/GraphSpectrum.h"
@@ -91,12 +92,12 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
+    /** The 33 ms tick; public so that the frame-cost benchmark can drive it headless. */
+    void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    void timerCallback() override;
-
     double sampleRate() const;
     float parameter (const char* id) const;
     juce::RangedAudioParameter* find (const char* id) const;
@@ -126,6 +127,7 @@ private:
     VortaneProcessor& processor;
     cdl::FreeBands bands;
     cdl::GraphSpectrum outSpectrum, bodySpectrum, powerSpectrum;
+    cdl::CachedLayer background; // panel and grid
     float bodyGrShown = 0.0f;
     float powerGrShown = 0.0f;
     float pressY = 0.0f;

@@ -32,8 +32,7 @@ void DrumEqGraph::paint (juce::Graphics& g)
 {
     const auto geo = plot();
 
-    cdl::graph::drawPanel (g, getWidth(), getHeight());
-    cdl::graph::drawGrid (g, geo);
+    cdl::graph::drawPanelAndGrid (g, background, geo, getWidth(), getHeight());
 
     {
         const juce::Graphics::ScopedSaveState clipped (g);

@@ -43,6 +43,7 @@ VortaneEditor::VortaneEditor (VortaneProcessor& p, Pages newPages) :
         addChildComponent (*each);
     addChildComponent (drumEqGraph);
     addChildComponent (freeEqGraph);
+    setOpaque (true); // the paint fills the whole editor first
 
     setButtonColours (eqButton, cdl::kCyan, cdl::kCream.withAlpha ((juce::uint8) 0xCC));
     eqButton.setClickingTogglesState (true);

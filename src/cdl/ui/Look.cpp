@@ -36,6 +36,21 @@ namespace
         path.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
         return path;
     }
+
+    /** Where a knob's parts go in its slider's bounds: centre, track radius, body and cap radii. */
+    struct KnobShape
+    {
+        float cx, cy, arcRadius, rb, rc;
+
+        static KnobShape of (juce::Rectangle<int> bounds)
+        {
+            const auto area = bounds.toFloat().reduced (6.0f);
+            const auto d = juce::jmin (area.getWidth(), area.getHeight());
+            const auto rb = (d - 22.0f) / 2.0f;
+            const auto inset = juce::jmax (0.11f * rb, 2.0f);
+            return { area.getCentreX(), area.getCentreY(), d / 2.0f - 3.0f, rb, juce::jmax (2.0f * rb - 2.0f * inset, 0.0f) / 2.0f };
+        }
+    };
 } // namespace
 
 Look::Look()
@@ -164,12 +179,34 @@ void Look::drawComboBox (juce::Graphics& g, int width, int height, bool, int, in
 
 void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle, float endAngle, juce::Slider& slider)
 {
-    const auto area = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (6.0f);
-    const auto d = juce::jmin (area.getWidth(), area.getHeight());
-    const auto cx = area.getCentreX(), cy = area.getCentreY();
-    const auto outer = d / 2.0f;
-    const auto rb = (d - 22.0f) / 2.0f;
+    // Everything but the value arc and the pointer is the same for every knob of a size: drawn
+    // once into a cached face. The value arc lies between the track and the body, where the face
+    // holds only the shadow and the track, so drawing it over the face changes no pixel's order.
+    const juce::Rectangle<int> bounds (x, y, width, height);
+    knobFaces[{ width, height, startAngle, endAngle }].paint (g, bounds, [&] (juce::Graphics& layer)
+                                                              { drawKnobFace (layer, bounds.withZeroOrigin(), startAngle, endAngle); });
+
+    const auto k = KnobShape::of (bounds);
     const auto angle = startAngle + position * (endAngle - startAngle);
+    const auto fillId = juce::Slider::rotarySliderFillColourId;
+    g.setColour (slider.isColourSpecified (fillId) ? slider.findColour (fillId) : kCyan);
+    g.strokePath (arc (k.cx, k.cy, k.arcRadius, startAngle, angle), roundStroke (5.0f));
+
+    // Pointer, drawn pointing up and turned to the value's angle.
+    const auto turn = juce::AffineTransform::rotation (angle).translated (k.cx, k.cy);
+    juce::Path pointerShadow, pointer;
+    pointerShadow.addRoundedRectangle (-2.6f, 2.0f - k.rc, 5.2f, k.rc / 2.0f + 2.0f, 2.6f);
+    pointer.addRoundedRectangle (-1.5f, 3.0f - k.rc, 3.0f, k.rc / 2.0f, 1.5f);
+    g.setColour (black (0x73));
+    g.fillPath (pointerShadow, turn);
+    g.setColour (kCream);
+    g.fillPath (pointer, turn);
+}
+
+void Look::drawKnobFace (juce::Graphics& g, juce::Rectangle<int> bounds, float startAngle, float endAngle)
+{
+    const auto k = KnobShape::of (bounds);
+    const auto cx = k.cx, cy = k.cy, rb = k.rb, rc = k.rc;
 
     // A soft shadow under the body.
     const auto rs = rb + 8.0f, sy = cy + 3.5f;
@@ -178,19 +215,12 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.setGradientFill (shadow);
     g.fillEllipse (cx - rs, sy - rs, 2.0f * rs, 2.0f * rs);
 
-    // Track and value arc.
-    const auto arcRadius = outer - 3.0f;
     g.setColour (kPanel.brighter (0.25f));
-    g.strokePath (arc (cx, cy, arcRadius, startAngle, endAngle), roundStroke (5.0f));
-    const auto fillId = juce::Slider::rotarySliderFillColourId;
-    g.setColour (slider.isColourSpecified (fillId) ? slider.findColour (fillId) : kCyan);
-    g.strokePath (arc (cx, cy, arcRadius, startAngle, angle), roundStroke (5.0f));
+    g.strokePath (arc (cx, cy, k.arcRadius, startAngle, endAngle), roundStroke (5.0f));
 
     g.setGradientFill (juce::ColourGradient (kKnobBodyTop, cx, cy - rb, kKnobBodyBottom, cx, cy + rb, false));
     g.fillEllipse (cx - rb, cy - rb, 2.0f * rb, 2.0f * rb);
 
-    const auto inset = juce::jmax (0.11f * rb, 2.0f);
-    const auto rc = juce::jmax (2.0f * rb - 2.0f * inset, 0.0f) / 2.0f;
     juce::ColourGradient cap (kKnobCapLight, cx - 0.4f * rc, cy - 0.55f * rc, kBg, cx + 0.5f * rc, cy + 1.05f * rc, true);
     cap.addColour (0.55, kKnobCapMid);
     g.setGradientFill (cap);
@@ -203,15 +233,5 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.strokePath (arc (cx, cy, rc - 0.8f, -1.25f, 1.25f), rimStroke);
     g.setColour (black (0x59));
     g.strokePath (arc (cx, cy, rc - 0.8f, pi - 1.1f, pi + 1.1f), rimStroke);
-
-    // Pointer, drawn pointing up and turned to the value's angle.
-    const auto turn = juce::AffineTransform::rotation (angle).translated (cx, cy);
-    juce::Path pointerShadow, pointer;
-    pointerShadow.addRoundedRectangle (-2.6f, 2.0f - rc, 5.2f, rc / 2.0f + 2.0f, 2.6f);
-    pointer.addRoundedRectangle (-1.5f, 3.0f - rc, 3.0f, rc / 2.0f, 1.5f);
-    g.setColour (black (0x73));
-    g.fillPath (pointerShadow, turn);
-    g.setColour (kCream);
-    g.fillPath (pointer, turn);
 }
 } // namespace cdl

@@ -3,7 +3,12 @@
 // look-and-feel, so every child of the page draws through it. Message thread only.
 #pragma once
 
+#include "cdl/ui/CachedLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <tuple>
 
 namespace cdl
 {
@@ -26,5 +31,10 @@ public:
 private:
     void drawFlatButton (juce::Graphics&, juce::Button&, juce::Colour base, bool highlighted, bool down);
     void drawRaisedButton (juce::Graphics&, juce::Button&, juce::Colour base, bool highlighted, bool down);
+    /** The knob without its value: shadow, track, body, cap and rim. */
+    static void drawKnobFace (juce::Graphics&, juce::Rectangle<int> bounds, float startAngle, float endAngle);
+
+    /** Knob faces by slider size and travel. */
+    std::map<std::tuple<int, int, float, float>, CachedLayer> knobFaces;
 };
 } // namespace cdl

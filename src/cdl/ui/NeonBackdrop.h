@@ -1,7 +1,9 @@
 // The optional neon backdrop of a page: soft glows, two fans of glowing wave lines, a fade at
 // the bottom and a dark pool behind the logo. Rendered once at twice the page's resolution into
-// a cached image and drawn from the cache on every paint. Message thread only.
+// a cached image, kept again at the drawn size, and copied from there on every paint. Message thread only.
 #pragma once
+
+#include "cdl/ui/CachedLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,5 +24,6 @@ public:
 
 private:
     juce::Image rendered;
+    CachedLayer drawn;
 };
 } // namespace cdl

@@ -51,6 +51,10 @@ void ScaledEditor::cycleScale()
 
 void ScaledEditor::paint (juce::Graphics& g)
 {
+    // An opaque editor at full size covers all below the bar; at other scales its edges fall
+    // between pixels, where the background still shows.
+    if (scale == 1.0f && inner->isOpaque())
+        g.excludeClipRegion (inner->getBoundsInParent());
     g.fillAll (kBg);
     g.setColour (kCream.withAlpha ((juce::uint8) 0x0F));
     g.fillRect (0, kBarHeight - 1, getWidth(), 1);

@@ -7,6 +7,7 @@
 
 #include "cdl/dsp/FreeEq.h"
 #include "cdl/dsp/Scope.h"
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/graph/FreeBands.h"
 #include "cdl/ui/graph/GraphGeometry.h"
@@ -83,13 +84,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
+    /** The 33 ms tick; public so that the frame-cost benchmark can drive it headless. */
+    void timerCallback() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
 private:
-    void timerCallback() override;
-
     GraphGeometry geometry() const noexcept { return { (float) getWidth(), (float) getHeight() }; }
     double sampleRate() const { return GraphGeometry::usableSampleRate (getSampleRate()); }
 
@@ -126,6 +127,7 @@ private:
     juce::TextButton bypassButton { "EQ BYPASS" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     GraphSpectrum outSpectrum;
+    CachedLayer background; // panel and grid
 
     int dragBand = -1;
     int bandUnderMouse = -1;

@@ -38,8 +38,7 @@ void FreeEqGraph::paint (juce::Graphics& g)
     const auto geo = geometry();
     const bool eqBypassed = bypassButton.getToggleState();
 
-    graph::drawPanel (g, getWidth(), getHeight());
-    graph::drawGrid (g, geo);
+    graph::drawPanelAndGrid (g, background, geo, getWidth(), getHeight());
 
     {
         const juce::Graphics::ScopedSaveState clipped (g);

@@ -72,6 +72,14 @@ void drawGrid (juce::Graphics& g, const GraphGeometry& geo)
     }
 }
 
+void drawPanelAndGrid (juce::Graphics& g, CachedLayer& cache, const GraphGeometry& geo, int width, int height)
+{
+    cache.paint (g, { width, height }, [&] (juce::Graphics& layer)
+                 {
+        drawPanel (layer, width, height);
+        drawGrid (layer, geo); });
+}
+
 void drawSpectrum (juce::Graphics& g, const GraphGeometry& geo, const GraphSpectrum& spectrum, juce::Colour fill, juce::Colour line, float lineWidth)
 {
     const auto path = pathThrough (geo, [&] (int i)

@@ -3,6 +3,7 @@
 // nothing here changes state.
 #pragma once
 
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/graph/GraphGeometry.h"
 #include "cdl/ui/graph/GraphSpectrum.h"
 
@@ -17,6 +18,9 @@ void drawPanel (juce::Graphics&, int width, int height);
 
 /** Gain lines at 0, +-6 and +-12 dB and frequency lines from 50 Hz to 10 kHz, labelled. */
 void drawGrid (juce::Graphics&, const GraphGeometry&);
+
+/** The panel and the grid, copied from the cache, which draws them again when the size changes. */
+void drawPanelAndGrid (juce::Graphics&, CachedLayer& cache, const GraphGeometry&, int width, int height);
 
 /** A spectrum filled down to the plot bottom and outlined. */
 void drawSpectrum (juce::Graphics&, const GraphGeometry&, const GraphSpectrum&, juce::Colour fill, juce::Colour line, float lineWidth);

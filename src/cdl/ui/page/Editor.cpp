@@ -89,6 +89,7 @@ Editor::Editor (juce::AudioProcessor& processorToEdit,
         repaint();
     }
 
+    setOpaque (true); // the paint fills the whole page first
     setSize (layout.width(), layout.height());
     startTimer (kTimerIntervalMs);
 }

@@ -7,6 +7,7 @@
 // (EditorView.cpp).
 #pragma once
 
+#include "cdl/ui/CachedLayer.h"
 #include "cdl/ui/Look.h"
 #include "cdl/ui/page/DragGestureGuard.h"
 #include "cdl/ui/page/PageLayout.h"
@@ -152,6 +153,7 @@ public:
     std::unique_ptr<juce::TextButton> globalBypassButton;
     std::unique_ptr<juce::ParameterAttachment> globalBypassAttachment;
     juce::Image logo;
+    CachedLayer logoLayer; // the logo at its drawn size
     int columns = 1;
     std::vector<Section> sections;
     std::vector<std::pair<int, int>> ringGroups; // first and last index into controls

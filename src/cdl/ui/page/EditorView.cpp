@@ -149,7 +149,9 @@ void Editor::paint (juce::Graphics& g)
     if (logo.isValid())
     {
         g.setOpacity (1.0f);
-        g.drawImage (logo, juce::Rectangle<int> (12, 12, std::max (L - 24, 0), std::max (height - 24, 0)).toFloat(), juce::RectanglePlacement::centred);
+        const juce::Rectangle<int> box (12, 12, std::max (L - 24, 0), std::max (height - 24, 0));
+        logoLayer.paint (g, box, [this, box] (juce::Graphics& layer)
+                         { layer.drawImage (logo, box.withZeroOrigin().toFloat(), juce::RectanglePlacement::centred); });
     }
 
     const auto titleFont = bold (22.0f);

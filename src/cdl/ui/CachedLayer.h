@@ -1,0 +1,56 @@
+// A layer of a paint routine that does not change between ticks, kept as an image at the
+// drawing context's pixel density so that each paint only copies it. Message thread only.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace cdl
+{
+class CachedLayer
+{
+public:
+    /** Draws the layer over the area, running draw (in the area's own coordinates, its top-left
+        corner at the origin) only when the area's size or the context's density changed; at a
+        fractional density it always draws in place. */
+    template <typename Draw>
+    void paint (juce::Graphics& g, juce::Rectangle<int> area, Draw&& draw)
+    {
+        if (area.isEmpty())
+            return;
+
+        // At a fractional density the copy would land between pixels and blur: draw in place.
+        const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (density != std::round (density))
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (area.getPosition());
+            draw (g);
+            return;
+        }
+
+        const int width = juce::jmax (1, juce::roundToInt ((float) area.getWidth() * density));
+        const int height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * density));
+        if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
+        {
+            image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics layer (image);
+            layer.addTransform (juce::AffineTransform::scale ((float) width / (float) area.getWidth(),
+                                                              (float) height / (float) area.getHeight()));
+            draw (layer);
+        }
+
+        g.drawImageTransformed (image,
+                                juce::AffineTransform::scale ((float) area.getWidth() / (float) width,
+                                                              (float) area.getHeight() / (float) height)
+                                    .translated ((float) area.getX(), (float) area.getY()));
+    }
+
+    /** Makes the next paint draw the layer afresh. */
+    void clear() { image = {}; }
+
+private:
+    juce::Image image;
+};
+} // namespace cdl
