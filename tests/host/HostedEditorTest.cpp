@@ -124,6 +124,27 @@ TEST_P (HostedEditor, FollowsAStateRestoredWhileOpen)
 
     plugin->setStateInformation (roomState.getData(), (int) roomState.getSize());
     EXPECT_TRUE (reaches (*editor, kRoomSize)) << "after the restore, shows " << shown (*editor);
+
+    // A VST3 host's state can be edited here: states of each type with the panel closed.
+    if (GetParam() != Format::vst3)
+        return;
+
+    const Size closedSizes[] { { "Snare", kSnareSize.normalisedType, 1404, 357 },
+                               { "Overhead", kOverheadSize.normalisedType, 1196, 246 },
+                               { "Room", kRoomSize.normalisedType, 1300, 246 } };
+    for (const auto& size : closedSizes)
+    {
+        auto xml = pluginXmlOf (*plugin);
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("eqOpen", 0);
+        auto* type = xml->getChildByAttribute ("id", "type");
+        ASSERT_NE (type, nullptr);
+        type->setAttribute ("value", juce::roundToInt (size.normalisedType * (float) (vortane::drum::kTypes - 1))); // the choice's index
+
+        const auto closedState = hostStateWith (*xml);
+        plugin->setStateInformation (closedState.getData(), (int) closedState.getSize());
+        EXPECT_TRUE (reaches (*editor, size)) << size.type << " with the panel closed, shows " << shown (*editor);
+    }
 }
 
 TEST_P (HostedEditor, OpensAndClosesAHundredTimesWhileAudioRuns)
