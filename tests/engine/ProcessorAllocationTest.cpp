@@ -1,11 +1,15 @@
 // processBlock allocates nothing while settings change between blocks of every shape: the close
 // chain with each stage switched, the ambience chain with its filters and free bands, and every
-// parameter moved at random.
+// parameter moved at random; and neither allocates nor waits for a lock on an audio thread of its
+// own while the editor is open and its timers run.
 #include "cdl/dsp/FreeEq.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioThread.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 #include "support/Signals.h"
 
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -178,6 +182,28 @@ TEST (AllocationCounter, SeesAllocationsOfThisThreadOnly)
     EXPECT_LE (count.count(), 2u); // starting the thread may allocate here too
 }
 
+TEST (AllocationCounter, SeesBlockingLocksOfThisThreadOnly)
+{
+    juce::CriticalSection section;
+    std::mutex mutex;
+    const ScopedAllocationCount count;
+    {
+        const juce::ScopedLock locked (section);
+    }
+    {
+        const std::lock_guard<std::mutex> locked (mutex);
+    }
+    EXPECT_EQ (count.locks(), 2u);
+
+    {
+        const juce::ScopedTryLock tried (section);
+    }
+    std::thread ([&]
+                 { const std::lock_guard<std::mutex> elsewhere (mutex); })
+        .join();
+    EXPECT_LE (count.locks(), 3u) << "a try-lock and another thread's lock are not this thread's waits"; // joining may lock once
+}
+
 TEST_F (ProcessorAllocation, ProcessBlockAllocatesNothingWhileSettingsChange)
 {
     const Scenario scenarios[] {
@@ -215,4 +241,35 @@ TEST_F (ProcessorAllocation, ProcessBlockAllocatesNothingWhileSettingsChange)
             }
         }
     }
+}
+
+TEST_F (ProcessorAllocation, AudioThreadNeitherAllocatesNorLocksWhileTheEditorRuns)
+{
+    // Random steps keep the gate off and learn still: no latency or learn hand-off is posted.
+    const auto steps = randomSteps();
+    set ("gatebyp", 1.0f);
+    prepare (48000.0, 2, 256);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+
+    std::atomic<std::size_t> allocations { 0 }, locks { 0 };
+    AudioThread audio ([&, seed = 0u]() mutable
+                       {
+        auto buffer = noise (2, 256, seed++, 0.5f);
+        const ScopedAllocationCount counted;
+        process (buffer);
+        allocations += counted.count();
+        locks += counted.locks(); });
+
+    // The editor follows the type and redraws every tick while the parameters move.
+    for (size_t round = 0; round < 60; ++round)
+    {
+        for (const auto& [id, value] : steps[round].parameters)
+            set (id.toRawUTF8(), value);
+        runMessageLoop (20);
+    }
+    const int blocks = audio.blocks();
+
+    EXPECT_GT (blocks, 100);
+    EXPECT_EQ (allocations.load(), 0u) << "in " << blocks << " blocks";
+    EXPECT_EQ (locks.load(), 0u) << "in " << blocks << " blocks";
 }

@@ -36,8 +36,13 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, dou
     }
     else
     {
+        // Only the built bundle: a second bundle with the same URI (an installed copy) would be
+        // merged with it, and the processor and the UI could then come from different copies.
+        // The test main's fresh HOME keeps ~/.lv2 out of the host's default folders.
+        const auto bundleFolder = juce::File (VORTANE_LV2_BUNDLE).getParentDirectory().getFullPathName();
+        setenv ("LV2_PATH", bundleFolder.toRawUTF8(), 1);
         pluginFormat = std::make_unique<juce::LV2PluginFormat>();
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (VORTANE_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (bundleFolder), false, false);
         pluginFormat->findAllTypesForFile (found, VORTANE_LV2_URI);
     }
 
@@ -58,6 +63,19 @@ inline int parameterIndex (const juce::String& id)
         if (id == specs[i].id)
             return (int) i;
     return -1;
+}
+
+/** VST3 keeps the creation order; LV2 names each parameter by a URI ending in its ID. */
+inline juce::AudioProcessorParameter* parameterWithId (Format format, juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    if (format == Format::vst3)
+        return plugin.getParameters()[parameterIndex (id)];
+
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id)
+                return parameter;
+    return nullptr;
 }
 
 /** Sets a hosted parameter as one complete user gesture. */
@@ -98,6 +116,33 @@ inline bool processUntil (juce::AudioProcessor& plugin, const std::function<bool
             return true;
     }
     return false;
+}
+
+/** A VST3 host's state holding a plug-in blob as the component state (as a host restores it). */
+inline juce::MemoryBlock hostStateWith (const juce::XmlElement& pluginXml)
+{
+    juce::MemoryBlock pluginBlob;
+    juce::AudioProcessor::copyXmlToBinary (pluginXml, pluginBlob);
+
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginBlob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}
+
+/** The plug-in's own XML inside a VST3 host's saved state. */
+inline std::unique_ptr<juce::XmlElement> pluginXmlOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (state == nullptr || state->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock pluginBlob;
+    pluginBlob.fromBase64Encoding (state->getChildByName ("IComponent")->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (pluginBlob.getData(), (int) pluginBlob.getSize());
 }
 
 } // namespace vortane::test

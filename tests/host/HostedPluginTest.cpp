@@ -30,17 +30,9 @@ protected:
         return range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (unit)));
     }
 
-    /** VST3 keeps the creation order; LV2 names each parameter by a URI ending in its ID. */
     juce::AudioProcessorParameter* parameterWithId (juce::AudioPluginInstance& plugin, const juce::String& id) const
     {
-        if (GetParam() == Format::vst3)
-            return plugin.getParameters()[parameterIndex (id)];
-
-        for (auto* parameter : plugin.getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-                if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id)
-                    return parameter;
-        return nullptr;
+        return vortane::test::parameterWithId (GetParam(), plugin, id);
     }
 };
 } // namespace

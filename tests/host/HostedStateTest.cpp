@@ -6,33 +6,6 @@ using namespace vortane::test;
 
 namespace
 {
-/** The host's state holding a plug-in blob as the component state (as a host restores it). */
-juce::MemoryBlock hostStateWith (const juce::XmlElement& pluginXml)
-{
-    juce::MemoryBlock pluginBlob;
-    juce::AudioProcessor::copyXmlToBinary (pluginXml, pluginBlob);
-
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginBlob.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    return hostState;
-}
-
-/** The plug-in's own XML inside a host's saved state. */
-std::unique_ptr<juce::XmlElement> pluginXmlOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (state == nullptr || state->getChildByName ("IComponent") == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock pluginBlob;
-    pluginBlob.fromBase64Encoding (state->getChildByName ("IComponent")->getAllSubText());
-    return juce::AudioProcessor::getXmlFromBinary (pluginBlob.getData(), (int) pluginBlob.getSize());
-}
-
 class HostedState : public testing::Test
 {
 protected:

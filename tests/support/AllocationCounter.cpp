@@ -1,16 +1,19 @@
 #include "support/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <new>
+#include <pthread.h>
 
 namespace
 {
 thread_local bool counting = false;
 thread_local const char* countedModule = nullptr;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t locksTaken = 0;
 
 bool calledFromCountedModule()
 {
@@ -130,10 +133,26 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
     std::free (p);
 }
 
+// Found on first use without a guarded static, whose guard could itself lock.
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static std::atomic<Lock> next { nullptr };
+    auto lock = next.load (std::memory_order_relaxed);
+    if (lock == nullptr)
+    {
+        lock = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        next.store (lock, std::memory_order_relaxed);
+    }
+    if (counting)
+        ++locksTaken;
+    return lock (mutex);
+}
+
 namespace vortane::test
 {
 ScopedAllocationCount::ScopedAllocationCount (const char* onlyFromModule) :
-    wasCounting (counting), previousModule (countedModule), before (allocations)
+    wasCounting (counting), previousModule (countedModule), before (allocations), locksBefore (locksTaken)
 {
     if (onlyFromModule != nullptr)
     {
@@ -153,5 +172,10 @@ ScopedAllocationCount::~ScopedAllocationCount()
 std::size_t ScopedAllocationCount::count() const
 {
     return allocations - before;
+}
+
+std::size_t ScopedAllocationCount::locks() const
+{
+    return locksTaken - locksBefore;
 }
 } // namespace vortane::test

@@ -1,5 +1,6 @@
-// Counts heap allocations made by the current thread while a ScopedAllocationCount lives; the
-// test binary replaces the global operator new to do so.
+// Counts heap allocations, and mutexes waited for, made by the current thread while a
+// ScopedAllocationCount lives; the test binary replaces the global operator new and
+// pthread_mutex_lock (which JUCE's CriticalSection and std::mutex use) to do so.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,12 @@ public:
 
     std::size_t count() const;
 
+    /** Blocking mutex locks taken since construction (a try-lock never waits, so it is left out). */
+    std::size_t locks() const;
+
 private:
     bool wasCounting;
     const char* previousModule;
-    std::size_t before;
+    std::size_t before, locksBefore;
 };
 } // namespace vortane::test

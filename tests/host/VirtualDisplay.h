@@ -1,0 +1,84 @@
+// Gives the host tests an X display on a machine without a screen: when DISPLAY is unset, starts
+// Xvfb on a free display number (Xvfb picks it and reports it through a pipe) for the rest of the
+// test process and stops it when the process ends; Xvfb also ends with the process if it
+// crashes. Like a host's toolkit, it ignores X protocol errors: JUCE sets its own handler only in
+// applications of its own, and without a window manager it asks for window-manager properties
+// that do not exist, which Xlib's default handler answers by ending the process. Called on the
+// test's main thread before any window opens.
+#pragma once
+
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vortane::test
+{
+class VirtualDisplay
+{
+public:
+    /** True when a display is available, started here if need be. */
+    static bool ensure()
+    {
+        static VirtualDisplay display;
+        return std::getenv ("DISPLAY") != nullptr;
+    }
+
+private:
+    VirtualDisplay()
+    {
+        ignoreXErrors();
+
+        if (std::getenv ("DISPLAY") != nullptr)
+            return;
+
+        int numberPipe[2];
+        if (pipe (numberPipe) != 0)
+            return;
+
+        server = fork();
+        if (server == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            close (numberPipe[0]);
+            const auto fd = std::to_string (numberPipe[1]);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1200x24", (char*) nullptr);
+            _exit (127);
+        }
+        close (numberPipe[1]);
+
+        // Xvfb writes the number once it accepts connections; an empty read means it failed.
+        std::string number;
+        char c;
+        while (server > 0 && read (numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (numberPipe[0]);
+
+        if (! number.empty())
+            setenv ("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~VirtualDisplay()
+    {
+        if (server <= 0)
+            return;
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+    }
+
+    static void ignoreXErrors()
+    {
+        using Handler = int (*) (void* display, void* event);
+        using SetHandler = Handler (*) (Handler);
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                setHandler ([] (void*, void*)
+                            { return 0; });
+    }
+
+    pid_t server = -1;
+};
+} // namespace vortane::test
