@@ -3,6 +3,7 @@
 // its work buffer) are allocated here per call.
 #include "engine/learn/DrumAnalysis.h"
 
+#include "cdl/dsp/BiquadPair.h"
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/SectionDesign.h"
 #include "engine/learn/Median.h"
@@ -123,7 +124,8 @@ namespace
             fs (sampleRate),
             fft ((int) std::ceil (std::log2 (1.3 * sampleRate))),
             size (fft.getSize()),
-            work ((size_t) (2 * size))
+            work ((size_t) (2 * size)),
+            magnitudes ((size_t) (size / 2 + 1))
         {
         }
 
@@ -134,18 +136,21 @@ namespace
             if (length < 20 * (int64_t) b)
                 return 0.0f;
 
-            std::fill (work.begin(), work.end(), 0.0f);
             const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
             for (int i = 0; i < (int) length; ++i)
                 work[(size_t) i] = (0.5f - 0.5f * std::cos (step * (float) i)) * x[(size_t) (start + i)];
+            std::fill (work.begin() + length, work.begin() + size, 0.0f);
 
-            fft.performRealOnlyForwardTransform (work.data());
-            for (int k = 0; k <= size / 2; ++k)
-                work[(size_t) k] = std::hypot (work[(size_t) (2 * k)], work[(size_t) (2 * k + 1)]);
+            fft.performRealOnlyForwardTransform (work.data(), true);
 
+            // The peak search reads the bins lo - 1 .. hi + 1 only; their magnitudes go to a buffer
+            // of their own, as in place they would overwrite parts of bins not yet read.
             const int lo = std::max (1, (int) (loHz * size / fs));
             const int hi = std::min (size / 2 - 2, (int) (hiHz * size / fs));
-            return spectrumPeakHz (work.data(), lo, hi, pickLocalMaximum, fs / size);
+            const int last = std::min (std::max (lo, hi) + 1, size / 2);
+            for (int k = lo - 1; k <= last; ++k)
+                magnitudes[(size_t) k] = cdl::magnitude (work[(size_t) (2 * k)], work[(size_t) (2 * k + 1)]);
+            return spectrumPeakHz (magnitudes.data(), lo, hi, pickLocalMaximum, fs / size);
         }
 
     private:
@@ -154,7 +159,7 @@ namespace
         const double fs;
         const juce::dsp::FFT fft;
         const int size;
-        std::vector<float> work;
+        std::vector<float> work, magnitudes;
     };
 
     void appendFound (std::vector<float>& list, float value)
@@ -177,6 +182,39 @@ namespace
         for (int i = 0; i < count; ++i)
             y[(size_t) i] = cdl::processCascade (sections, numSections, x[i]);
         return y;
+    }
+
+    // The level band in lane 0 and the body band in lane 1 of one pass over the recording; the
+    // body's single section comes after three that pass their input through unchanged, each lane
+    // computing exactly what its sections would alone.
+    void filterSideBySide (const std::vector<float>& x, const Band& level, const cdl::Biquad& body, std::vector<float>& levelBand, std::vector<float>& bodyBand)
+    {
+        const cdl::Biquad through;
+        cdl::BiquadPair pairs[4];
+        cdl::BiquadPair* cascade[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            pairs[k].setCoefficients (level.sections[k], k == 3 ? body : through);
+            cascade[k] = &pairs[k];
+        }
+
+        levelBand.resize (x.size());
+        bodyBand.resize (x.size());
+        cdl::LaneBlock block;
+        for (size_t from = 0; from < x.size(); from += cdl::LaneBlock::kMaxFrames)
+        {
+            block.numFrames = (int) std::min (x.size() - from, (size_t) cdl::LaneBlock::kMaxFrames);
+            for (int i = 0; i < block.numFrames; ++i)
+                block.set (i, x[from + (size_t) i], x[from + (size_t) i]);
+
+            cdl::processCascade (cascade, 4, block);
+
+            for (int i = 0; i < block.numFrames; ++i)
+            {
+                levelBand[from + (size_t) i] = block.frames[i][0];
+                bodyBand[from + (size_t) i] = block.frames[i][1];
+            }
+        }
     }
 
     // Time from the loudest 5 ms window of the first 60 ms after s0 to the first later window 20 dB
@@ -313,12 +351,11 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             subf = median (subs);
     }
 
-    Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
-    const auto levelBand = filtered (x.data(), count, level.sections, 4);
-
+    const Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
     cdl::Biquad body;
     cdl::section::bandPass (body, fs, drum == drum::kick ? note : note * std::sqrt (bend), 1.2);
-    const auto bodyBand = filtered (x.data(), count, &body, 1);
+    std::vector<float> levelBand, bodyBand;
+    filterSideBySide (x, level, body, levelBand, bodyBand);
 
     const int window = std::max (1, 5 * b);
     std::vector<float> bodyReleases, rawReleases, decays;
