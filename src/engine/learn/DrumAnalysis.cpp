@@ -1,6 +1,6 @@
 // Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
-// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT and
-// its work buffer) are allocated here per call.
+// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT's
+// work buffer) are allocated here per call; the FFT of each size is planned once and kept.
 #include "engine/learn/DrumAnalysis.h"
 
 #include "cdl/dsp/BiquadPair.h"
@@ -11,6 +11,10 @@
 #include "engine/state/DrumPresets.h"
 
 #include <juce_dsp/juce_dsp.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace vortane
 {
@@ -113,6 +117,20 @@ namespace
         return isolated.empty() ? strong : isolated;
     }
 
+    // Planning a transform of this size costs as much as all the transforms of a run, so each
+    // order is planned once and kept for the library's life (never destroyed: its plans must not
+    // outlive the planner's lock at exit). Transforming with one plan is safe on several threads.
+    const juce::dsp::FFT& transformOfOrder (int order)
+    {
+        static std::mutex lock;
+        static auto* const transforms = new std::map<int, std::unique_ptr<juce::dsp::FFT>>();
+        const std::scoped_lock guard (lock);
+        auto& fft = (*transforms)[order];
+        if (fft == nullptr)
+            fft = std::make_unique<juce::dsp::FFT> (order);
+        return *fft;
+    }
+
     // Measures the strongest frequency of a stretch after a hit: a Hann-windowed stretch of the
     // recording, zero-padded to one FFT size for every call of a run.
     class PitchProbe
@@ -122,7 +140,7 @@ namespace
             x (recording),
             b (blockLength),
             fs (sampleRate),
-            fft ((int) std::ceil (std::log2 (1.3 * sampleRate))),
+            fft (transformOfOrder ((int) std::ceil (std::log2 (1.3 * sampleRate)))),
             size (fft.getSize()),
             work ((size_t) (2 * size)),
             magnitudes ((size_t) (size / 2 + 1))
@@ -157,7 +175,7 @@ namespace
         const std::vector<float>& x;
         const int b;
         const double fs;
-        const juce::dsp::FFT fft;
+        const juce::dsp::FFT& fft;
         const int size;
         std::vector<float> work, magnitudes;
     };
