@@ -194,47 +194,6 @@ namespace
         Band (double fs, double lo, double hi) { cdl::section::butterworth4Band (sections, fs, lo, hi); }
     };
 
-    std::vector<float> filtered (const float* x, int count, cdl::Biquad* sections, int numSections)
-    {
-        std::vector<float> y ((size_t) count);
-        for (int i = 0; i < count; ++i)
-            y[(size_t) i] = cdl::processCascade (sections, numSections, x[i]);
-        return y;
-    }
-
-    // The level band in lane 0 and the body band in lane 1 of one pass over the recording; the
-    // body's single section comes after three that pass their input through unchanged, each lane
-    // computing exactly what its sections would alone.
-    void filterSideBySide (const std::vector<float>& x, const Band& level, const cdl::Biquad& body, std::vector<float>& levelBand, std::vector<float>& bodyBand)
-    {
-        const cdl::Biquad through;
-        cdl::BiquadPair pairs[4];
-        cdl::BiquadPair* cascade[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            pairs[k].setCoefficients (level.sections[k], k == 3 ? body : through);
-            cascade[k] = &pairs[k];
-        }
-
-        levelBand.resize (x.size());
-        bodyBand.resize (x.size());
-        cdl::LaneBlock block;
-        for (size_t from = 0; from < x.size(); from += cdl::LaneBlock::kMaxFrames)
-        {
-            block.numFrames = (int) std::min (x.size() - from, (size_t) cdl::LaneBlock::kMaxFrames);
-            for (int i = 0; i < block.numFrames; ++i)
-                block.set (i, x[from + (size_t) i], x[from + (size_t) i]);
-
-            cdl::processCascade (cascade, 4, block);
-
-            for (int i = 0; i < block.numFrames; ++i)
-            {
-                levelBand[from + (size_t) i] = block.frames[i][0];
-                bodyBand[from + (size_t) i] = block.frames[i][1];
-            }
-        }
-    }
-
     // Time from the loudest 5 ms window of the first 60 ms after s0 to the first later window 20 dB
     // below it, looked for up to 1.2 s after s0; -1 when there is none. Needs s0 + window <= size.
     float releaseMs (const std::vector<float>& y, int s0, int window)
@@ -308,6 +267,79 @@ namespace
         return -1.0f;
     }
 
+    // Two signals, each through its own cascade of four sections with a fresh state, side by side
+    // in the two lanes of one pass; a lane reads 0 after its signal's end. Each lane computes
+    // exactly what its sections would alone.
+    struct LaneInput
+    {
+        const float* values;
+        int length;
+        const cdl::Biquad* sections; // four
+    };
+
+    void filterSideBySide (const LaneInput (&in)[2], std::vector<float> (&out)[2])
+    {
+        cdl::BiquadPair pairs[4];
+        cdl::BiquadPair* cascade[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            pairs[k].setCoefficients (in[0].sections[k], in[1].sections[k]);
+            cascade[k] = &pairs[k];
+        }
+
+        const int length = std::max (in[0].length, in[1].length);
+        const auto sample = [&in] (int lane, int i)
+        { return i < in[lane].length ? in[lane].values[i] : 0.0f; };
+        out[0].resize ((size_t) in[0].length);
+        out[1].resize ((size_t) in[1].length);
+        cdl::LaneBlock block;
+        for (int from = 0; from < length; from += cdl::LaneBlock::kMaxFrames)
+        {
+            block.numFrames = std::min (length - from, cdl::LaneBlock::kMaxFrames);
+            for (int i = 0; i < block.numFrames; ++i)
+                block.set (i, sample (0, from + i), sample (1, from + i));
+
+            cdl::processCascade (cascade, 4, block);
+
+            for (int lane = 0; lane < 2; ++lane)
+                for (int i = 0; i < std::min (block.numFrames, in[lane].length - from); ++i)
+                    out[lane][(size_t) (from + i)] = block.frames[i][lane];
+        }
+    }
+
+    // Snare decays: the stretch of each hit from 10 ms before it to 0.6 s after it through the
+    // 5 .. 12 kHz band, two hits side by side.
+    void appendWireDecays (const std::vector<float>& x, const std::vector<Hit>& hits, int b, double fs, std::vector<float>& decays)
+    {
+        struct Stretch
+        {
+            int from, length, hitOffset;
+        };
+        std::vector<Stretch> stretches;
+        for (const auto& hit : hits)
+        {
+            const int s0 = hit.block * b;
+            const int from = std::max (0, s0 - 10 * b);
+            const int end = std::min (s0 + (int) (0.6 * fs), (int) x.size()) - 1;
+            if (from < end)
+                stretches.push_back ({ from, end - from + 1, s0 - from });
+        }
+
+        const Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
+        std::vector<float> y[2];
+        for (size_t i = 0; i < stretches.size(); i += 2)
+        {
+            const bool pair = i + 1 < stretches.size();
+            const Stretch& first = stretches[i];
+            const Stretch& second = pair ? stretches[i + 1] : first;
+            filterSideBySide ({ { x.data() + first.from, first.length, high.sections }, { x.data() + second.from, second.length, high.sections } }, y);
+
+            appendFound (decays, envelopeDecayMs (y[0].data(), first.length, first.hitOffset, kSnareDecay, fs));
+            if (pair)
+                appendFound (decays, envelopeDecayMs (y[1].data(), second.length, second.hitOffset, kSnareDecay, fs));
+        }
+    }
+
     // 0 when nothing was measured; else 0.6 of the median, at least low and at most high.
     float releaseParameter (const std::vector<float>& times, float low, float high)
     {
@@ -372,8 +404,12 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     const Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
     cdl::Biquad body;
     cdl::section::bandPass (body, fs, drum == drum::kick ? note : note * std::sqrt (bend), 1.2);
-    std::vector<float> levelBand, bodyBand;
-    filterSideBySide (x, level, body, levelBand, bodyBand);
+    const cdl::Biquad through; // passes its input on unchanged, so the body band sits beside the level band
+    const cdl::Biquad bodyCascade[4] { through, through, through, body };
+    std::vector<float> bands[2];
+    filterSideBySide ({ { x.data(), count, level.sections }, { x.data(), count, bodyCascade } }, bands);
+    const auto& levelBand = bands[0];
+    const auto& bodyBand = bands[1];
 
     const int window = std::max (1, 5 * b);
     std::vector<float> bodyReleases, rawReleases, decays;
@@ -386,24 +422,16 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             appendFound (rawReleases, releaseMs (x, s0, window));
         }
 
-        if (drum == drum::snare)
-        {
-            const int from = std::max (0, s0 - 10 * b);
-            const int end = std::min (s0 + (int) (0.6 * fs), count) - 1;
-            if (from < end)
-            {
-                Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
-                const auto y = filtered (x.data() + from, end - from + 1, high.sections, 4);
-                appendFound (decays, envelopeDecayMs (y.data(), (int) y.size(), s0 - from, kSnareDecay, fs));
-            }
-        }
-        else
+        if (drum != drum::snare)
         {
             const int end = std::min (s0 + (int) (1.5 * fs), count) - 1;
             if (s0 < end)
                 appendFound (decays, envelopeDecayMs (levelBand.data() + s0, end - s0 + 1, 0, kLevelDecay, fs));
         }
     }
+
+    if (drum == drum::snare)
+        appendWireDecays (x, selected, b, fs, decays);
 
     std::vector<float> levels;
     for (const auto& hit : strong)
