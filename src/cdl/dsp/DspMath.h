@@ -45,6 +45,13 @@ inline float gainToDb (float gain) noexcept
     return 20.0f * std::log10 (gain);
 }
 
+/** Magnitude of the complex value re + i im: the square root of its power in double precision,
+    which for float parts rounds exactly as std::hypot does, without its cost. */
+inline float magnitude (float re, float im) noexcept
+{
+    return (float) std::sqrt ((double) re * re + (double) im * im);
+}
+
 /** 10^(dB / 20). */
 inline float dbToGain (float db) noexcept
 {

@@ -23,8 +23,12 @@ void SpectrumAnalyser::analyse (const Scope& scope, int ringIndex, double sample
     for (int i = 0; i < kSize; ++i)
         fftData[(size_t) i] = ring[(size_t) ((start + i) & Scope::kMask)] * window[(size_t) i];
 
-    std::fill (fftData.begin() + kSize, fftData.end(), 0.0f);
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+    fft.performRealOnlyForwardTransform (fftData.data(), true);
+
+    // Bin j's parts lie at 2j and 2j + 1, so writing magnitude j never overwrites a part still unread.
+    for (int j = 0; j <= kSize / 2; ++j)
+        fftData[(size_t) j] = magnitude (fftData[(size_t) (2 * j)], fftData[(size_t) (2 * j + 1)]);
+    std::fill (fftData.begin() + kSize / 2 + 1, fftData.end(), 0.0f);
     binHz = sampleRate / kSize;
 }
 

@@ -1,8 +1,9 @@
 // Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
-// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT and
-// its work buffer) are allocated here per call.
+// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT's
+// work buffer) are allocated here per call; the FFT of each size is planned once and kept.
 #include "engine/learn/DrumAnalysis.h"
 
+#include "cdl/dsp/BiquadPair.h"
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/SectionDesign.h"
 #include "engine/learn/Median.h"
@@ -10,6 +11,10 @@
 #include "engine/state/DrumPresets.h"
 
 #include <juce_dsp/juce_dsp.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace vortane
 {
@@ -112,6 +117,20 @@ namespace
         return isolated.empty() ? strong : isolated;
     }
 
+    // Planning a transform of this size costs as much as all the transforms of a run, so each
+    // order is planned once and kept for the library's life (never destroyed: its plans must not
+    // outlive the planner's lock at exit). Transforming with one plan is safe on several threads.
+    const juce::dsp::FFT& transformOfOrder (int order)
+    {
+        static std::mutex lock;
+        static auto* const transforms = new std::map<int, std::unique_ptr<juce::dsp::FFT>>();
+        const std::scoped_lock guard (lock);
+        auto& fft = (*transforms)[order];
+        if (fft == nullptr)
+            fft = std::make_unique<juce::dsp::FFT> (order);
+        return *fft;
+    }
+
     // Measures the strongest frequency of a stretch after a hit: a Hann-windowed stretch of the
     // recording, zero-padded to one FFT size for every call of a run.
     class PitchProbe
@@ -121,9 +140,10 @@ namespace
             x (recording),
             b (blockLength),
             fs (sampleRate),
-            fft ((int) std::ceil (std::log2 (1.3 * sampleRate))),
+            fft (transformOfOrder ((int) std::ceil (std::log2 (1.3 * sampleRate)))),
             size (fft.getSize()),
-            work ((size_t) (2 * size))
+            work ((size_t) (2 * size)),
+            magnitudes ((size_t) (size / 2 + 1))
         {
         }
 
@@ -134,27 +154,30 @@ namespace
             if (length < 20 * (int64_t) b)
                 return 0.0f;
 
-            std::fill (work.begin(), work.end(), 0.0f);
             const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
             for (int i = 0; i < (int) length; ++i)
                 work[(size_t) i] = (0.5f - 0.5f * std::cos (step * (float) i)) * x[(size_t) (start + i)];
+            std::fill (work.begin() + length, work.begin() + size, 0.0f);
 
-            fft.performRealOnlyForwardTransform (work.data());
-            for (int k = 0; k <= size / 2; ++k)
-                work[(size_t) k] = std::hypot (work[(size_t) (2 * k)], work[(size_t) (2 * k + 1)]);
+            fft.performRealOnlyForwardTransform (work.data(), true);
 
+            // The peak search reads the bins lo - 1 .. hi + 1 only; their magnitudes go to a buffer
+            // of their own, as in place they would overwrite parts of bins not yet read.
             const int lo = std::max (1, (int) (loHz * size / fs));
             const int hi = std::min (size / 2 - 2, (int) (hiHz * size / fs));
-            return spectrumPeakHz (work.data(), lo, hi, pickLocalMaximum, fs / size);
+            const int last = std::min (std::max (lo, hi) + 1, size / 2);
+            for (int k = lo - 1; k <= last; ++k)
+                magnitudes[(size_t) k] = cdl::magnitude (work[(size_t) (2 * k)], work[(size_t) (2 * k + 1)]);
+            return spectrumPeakHz (magnitudes.data(), lo, hi, pickLocalMaximum, fs / size);
         }
 
     private:
         const std::vector<float>& x;
         const int b;
         const double fs;
-        const juce::dsp::FFT fft;
+        const juce::dsp::FFT& fft;
         const int size;
-        std::vector<float> work;
+        std::vector<float> work, magnitudes;
     };
 
     void appendFound (std::vector<float>& list, float value)
@@ -170,14 +193,6 @@ namespace
 
         Band (double fs, double lo, double hi) { cdl::section::butterworth4Band (sections, fs, lo, hi); }
     };
-
-    std::vector<float> filtered (const float* x, int count, cdl::Biquad* sections, int numSections)
-    {
-        std::vector<float> y ((size_t) count);
-        for (int i = 0; i < count; ++i)
-            y[(size_t) i] = cdl::processCascade (sections, numSections, x[i]);
-        return y;
-    }
 
     // Time from the loudest 5 ms window of the first 60 ms after s0 to the first later window 20 dB
     // below it, looked for up to 1.2 s after s0; -1 when there is none. Needs s0 + window <= size.
@@ -252,6 +267,79 @@ namespace
         return -1.0f;
     }
 
+    // Two signals, each through its own cascade of four sections with a fresh state, side by side
+    // in the two lanes of one pass; a lane reads 0 after its signal's end. Each lane computes
+    // exactly what its sections would alone.
+    struct LaneInput
+    {
+        const float* values;
+        int length;
+        const cdl::Biquad* sections; // four
+    };
+
+    void filterSideBySide (const LaneInput (&in)[2], std::vector<float> (&out)[2])
+    {
+        cdl::BiquadPair pairs[4];
+        cdl::BiquadPair* cascade[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            pairs[k].setCoefficients (in[0].sections[k], in[1].sections[k]);
+            cascade[k] = &pairs[k];
+        }
+
+        const int length = std::max (in[0].length, in[1].length);
+        const auto sample = [&in] (int lane, int i)
+        { return i < in[lane].length ? in[lane].values[i] : 0.0f; };
+        out[0].resize ((size_t) in[0].length);
+        out[1].resize ((size_t) in[1].length);
+        cdl::LaneBlock block;
+        for (int from = 0; from < length; from += cdl::LaneBlock::kMaxFrames)
+        {
+            block.numFrames = std::min (length - from, cdl::LaneBlock::kMaxFrames);
+            for (int i = 0; i < block.numFrames; ++i)
+                block.set (i, sample (0, from + i), sample (1, from + i));
+
+            cdl::processCascade (cascade, 4, block);
+
+            for (int lane = 0; lane < 2; ++lane)
+                for (int i = 0; i < std::min (block.numFrames, in[lane].length - from); ++i)
+                    out[lane][(size_t) (from + i)] = block.frames[i][lane];
+        }
+    }
+
+    // Snare decays: the stretch of each hit from 10 ms before it to 0.6 s after it through the
+    // 5 .. 12 kHz band, two hits side by side.
+    void appendWireDecays (const std::vector<float>& x, const std::vector<Hit>& hits, int b, double fs, std::vector<float>& decays)
+    {
+        struct Stretch
+        {
+            int from, length, hitOffset;
+        };
+        std::vector<Stretch> stretches;
+        for (const auto& hit : hits)
+        {
+            const int s0 = hit.block * b;
+            const int from = std::max (0, s0 - 10 * b);
+            const int end = std::min (s0 + (int) (0.6 * fs), (int) x.size()) - 1;
+            if (from < end)
+                stretches.push_back ({ from, end - from + 1, s0 - from });
+        }
+
+        const Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
+        std::vector<float> y[2];
+        for (size_t i = 0; i < stretches.size(); i += 2)
+        {
+            const bool pair = i + 1 < stretches.size();
+            const Stretch& first = stretches[i];
+            const Stretch& second = pair ? stretches[i + 1] : first;
+            filterSideBySide ({ { x.data() + first.from, first.length, high.sections }, { x.data() + second.from, second.length, high.sections } }, y);
+
+            appendFound (decays, envelopeDecayMs (y[0].data(), first.length, first.hitOffset, kSnareDecay, fs));
+            if (pair)
+                appendFound (decays, envelopeDecayMs (y[1].data(), second.length, second.hitOffset, kSnareDecay, fs));
+        }
+    }
+
     // 0 when nothing was measured; else 0.6 of the median, at least low and at most high.
     float releaseParameter (const std::vector<float>& times, float low, float high)
     {
@@ -313,12 +401,15 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             subf = median (subs);
     }
 
-    Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
-    const auto levelBand = filtered (x.data(), count, level.sections, 4);
-
+    const Band level = drum == drum::kick ? Band (fs, 35.0, 1.2 * note) : Band (fs, 0.9 * note, 1.1 * bend * note);
     cdl::Biquad body;
     cdl::section::bandPass (body, fs, drum == drum::kick ? note : note * std::sqrt (bend), 1.2);
-    const auto bodyBand = filtered (x.data(), count, &body, 1);
+    const cdl::Biquad through; // passes its input on unchanged, so the body band sits beside the level band
+    const cdl::Biquad bodyCascade[4] { through, through, through, body };
+    std::vector<float> bands[2];
+    filterSideBySide ({ { x.data(), count, level.sections }, { x.data(), count, bodyCascade } }, bands);
+    const auto& levelBand = bands[0];
+    const auto& bodyBand = bands[1];
 
     const int window = std::max (1, 5 * b);
     std::vector<float> bodyReleases, rawReleases, decays;
@@ -331,24 +422,16 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             appendFound (rawReleases, releaseMs (x, s0, window));
         }
 
-        if (drum == drum::snare)
-        {
-            const int from = std::max (0, s0 - 10 * b);
-            const int end = std::min (s0 + (int) (0.6 * fs), count) - 1;
-            if (from < end)
-            {
-                Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
-                const auto y = filtered (x.data() + from, end - from + 1, high.sections, 4);
-                appendFound (decays, envelopeDecayMs (y.data(), (int) y.size(), s0 - from, kSnareDecay, fs));
-            }
-        }
-        else
+        if (drum != drum::snare)
         {
             const int end = std::min (s0 + (int) (1.5 * fs), count) - 1;
             if (s0 < end)
                 appendFound (decays, envelopeDecayMs (levelBand.data() + s0, end - s0 + 1, 0, kLevelDecay, fs));
         }
     }
+
+    if (drum == drum::snare)
+        appendWireDecays (x, selected, b, fs, decays);
 
     std::vector<float> levels;
     for (const auto& hit : strong)
