@@ -1,5 +1,5 @@
 // Gives the host tests an X display on a machine without a screen: when DISPLAY is unset, starts
-// Xvfb on a free display number (Xvfb picks it and reports it through a pipe) for the rest of the
+// Xvfb on a free display number from 64 up (it reports readiness through a pipe) for the rest of the
 // test process and stops it when the process ends; Xvfb also ends with the process if it
 // crashes. Like a host's toolkit, it ignores X protocol errors: JUCE sets its own handler only in
 // applications of its own, and without a window manager it asks for window-manager properties
@@ -35,30 +35,45 @@ private:
         if (std::getenv ("DISPLAY") != nullptr)
             return;
 
-        int numberPipe[2];
-        if (pipe (numberPipe) != 0)
-            return;
+        // Never display 0: JUCE falls back to ":0.0" when DISPLAY is unset, so the host tests that
+        // run beside this one without a display would connect to it and die with it.
+        for (int number = kFirstDisplay; number < kFirstDisplay + 64 && server <= 0; ++number)
+            if (start (number))
+                setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1);
+    }
+
+    /** Starts Xvfb on one display number; false when that number is taken or Xvfb fails. */
+    bool start (int number)
+    {
+        int readyPipe[2];
+        if (pipe (readyPipe) != 0)
+            return false;
 
         server = fork();
         if (server == 0)
         {
             prctl (PR_SET_PDEATHSIG, SIGTERM);
-            close (numberPipe[0]);
-            const auto fd = std::to_string (numberPipe[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1200x24", (char*) nullptr);
+            close (readyPipe[0]);
+            const auto display = ":" + std::to_string (number);
+            const auto fd = std::to_string (readyPipe[1]);
+            execlp ("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1200x24", (char*) nullptr);
             _exit (127);
         }
-        close (numberPipe[1]);
+        close (readyPipe[1]);
 
         // Xvfb writes the number once it accepts connections; an empty read means it failed.
-        std::string number;
+        std::string written;
         char c;
-        while (server > 0 && read (numberPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close (numberPipe[0]);
+        while (server > 0 && read (readyPipe[0], &c, 1) == 1 && c != '\n')
+            written += c;
+        close (readyPipe[0]);
 
-        if (! number.empty())
-            setenv ("DISPLAY", (":" + number).c_str(), 1);
+        if (! written.empty())
+            return true;
+        if (server > 0)
+            waitpid (server, nullptr, 0);
+        server = -1;
+        return false;
     }
 
     ~VirtualDisplay()
@@ -79,6 +94,7 @@ private:
                             { return 0; });
     }
 
+    static constexpr int kFirstDisplay = 64;
     pid_t server = -1;
 };
 } // namespace vortane::test
