@@ -229,8 +229,12 @@ TEST_F (FreeEqGraphFixture, SoloEndsWhenHiddenDestroyedOrSwitchedOff)
 TEST_F (FreeEqGraphFixture, UndoButtonIsEnabledOnlyWhenUndoWouldRestoreSomething)
 {
     auto& undo = button ("UNDO");
-    const auto settle = []
-    { vortane::test::runMessageLoop (80); };
+    // Pending updates delivered, then one graph tick, however slowly the timer would fire.
+    const auto settle = [this]
+    {
+        vortane::test::runMessageLoop (10);
+        graph->timerCallback();
+    };
 
     settle();
     EXPECT_FALSE (undo.isEnabled());
