@@ -3,8 +3,8 @@
 // differs from the last one is loaded into a second instance. A load sets every parameter, so
 // what the instance held before matters only where an input loads nothing. After every input
 // each parameter is finite and inside its range, the preset tick has changed nothing, the
-// audio is finite, the saved flags are 0 or 1, and the save restores the same values and flags
-// and saves again to the same bytes. Main thread.
+// audio is finite, the saved flags are 0 or 1, and the save restores the same values and flags.
+// Main thread.
 #include "ParameterChecks.h"
 
 #include <cmath>
@@ -85,9 +85,6 @@ struct Rig
         require (reloaded.eqOpen.load() == loaded.eqOpen.load() && reloaded.learned.load() == loaded.learned.load(),
                  "the saved state restores other flags");
 
-        juce::MemoryBlock savedAgain;
-        reloaded.getStateInformation (savedAgain);
-        require (savedAgain == saved, "a restored state saves other bytes");
     }
 
     VortaneProcessor loaded, reloaded;

@@ -65,6 +65,36 @@ namespace
             keepFirstOfRepeatedProperties (child);
     }
 
+    // Text that is not UTF-8 in its one shortest form (an overlong or cut sequence) is read as
+    // one text and written back as another, so an entry carrying it would change with every
+    // save: such names and values are dropped, at every depth.
+    bool isCanonicalUtf8 (const juce::String& text)
+    {
+        const auto bytes = text.toStdString();
+        if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+            return false;
+        return juce::String (juce::CharPointer_UTF32 (text.toUTF32())).toStdString() == bytes;
+    }
+
+    void dropNonCanonicalText (juce::ValueTree& tree)
+    {
+        for (int i = tree.getNumProperties(); --i >= 0;)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (! isCanonicalUtf8 (name.toString()) || ! isCanonicalUtf8 (tree[name].toString()))
+                tree.removeProperty (name, nullptr);
+        }
+
+        for (int i = tree.getNumChildren(); --i >= 0;)
+        {
+            auto child = tree.getChild (i);
+            if (! isCanonicalUtf8 (child.getType().toString()))
+                tree.removeChild (i, nullptr);
+            else
+                dropNonCanonicalText (child);
+        }
+    }
+
     struct Entry
     {
         size_t index;
@@ -77,6 +107,7 @@ LoadedState makeLoadedState (const juce::XmlElement& root, juce::AudioProcessorV
     LoadedState loaded { juce::ValueTree::fromXml (root) };
     auto& tree = loaded.tree;
     keepFirstOfRepeatedProperties (tree);
+    dropNonCanonicalText (tree);
 
     const auto parameterOf = [&apvts] (const juce::ValueTree& child)
     {

@@ -295,6 +295,30 @@ TEST (SavedState, AnAttributeRepeatedInOneElementLoadsAndSavesItsFirstCopy)
     EXPECT_EQ (save (reloaded), save (loaded));
 }
 
+TEST (SavedState, EntriesNamedInOverlongUtf8AreDroppedSoASaveRestoresItself)
+{
+    // "\xc1\xad" is an overlong form of "m": read as one text and written back as another, an
+    // entry carrying it would change with every save.
+    const auto blob = wrapText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+                                "<CDLVortane gateCal=\"1\">"
+                                "<PARAM id=\"hiclose\" value=\"5000.0\"/>"
+                                "<P\xc1\xad" "AM id=\"bodyc\" value=\"1.0\"/>"
+                                "<Extra a=\"1\"/>"
+                                "</CDLVortane>");
+
+    VortaneProcessor loaded;
+    load (loaded, blob);
+    EXPECT_EQ (value (loaded, "hiclose"), 5000.0f);
+
+    const auto saved = savedXml (loaded);
+    EXPECT_EQ (saved->getChildByName (juce::CharPointer_UTF8 ("P\xc1\xad" "AM")), nullptr);
+    EXPECT_NE (saved->getChildByName ("Extra"), nullptr) << "other unknown entries stay";
+
+    VortaneProcessor reloaded;
+    load (reloaded, save (loaded));
+    EXPECT_EQ (save (reloaded), save (loaded));
+}
+
 TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
 {
     VortaneProcessor source;
