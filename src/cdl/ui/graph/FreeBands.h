@@ -31,7 +31,7 @@ public:
     {
         Biquad sections[FreeEq::kBands * FreeEq::kMaxSections];
         int count = 0;
-        double sampleRate = 48000.0;
+        double sampleRate = GraphGeometry::kFallbackSampleRate;
 
         double db (double frequency) const noexcept { return sectionsDb (sections, count, frequency, sampleRate); }
     };

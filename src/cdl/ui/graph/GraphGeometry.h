@@ -115,11 +115,13 @@ struct GraphGeometry
         return kLowHz * std::pow (kHighHz / kLowHz, (double) i / (kPoints - 1));
     }
 
-    /** The sample rate used by the graphs' maths: 48 kHz stands in for one not yet known or
-        not usable (0, negative or not finite). */
+    /** Stands in for a sample rate not yet known or not usable (0, negative or not finite). */
+    static constexpr double kFallbackSampleRate = 48000.0;
+
+    /** The sample rate used by the graphs' maths. */
     static double usableSampleRate (double sampleRate) noexcept
     {
-        return std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 48000.0;
+        return std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
     }
 };
 } // namespace cdl
