@@ -13,15 +13,13 @@ static void spectrumOfOneTick (benchmark::State& state)
     for (int i = 0; i < cdl::Scope::kSize; ++i)
         scope.ring[0][(size_t) i] = 0.3f * std::sin (0.05f * (float) i);
 
-    cdl::SpectrumAnalyser analyser;
-    float levels[160];
+    cdl::SpectrumAnalyser analyser { cdl::spectra::kPoints, &cdl::SpectrumShare::pointFrequency };
 
     for (auto _ : state)
     {
         analyser.analyse (scope, cdl::Scope::output, 48000.0);
-        for (int k = 0; k < 160; ++k)
-            levels[k] = analyser.levelAt (cdl::SpectrumShare::pointFrequency (k));
-        benchmark::DoNotOptimize (levels);
+        benchmark::DoNotOptimize (analyser.allLevels());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK (spectrumOfOneTick)->Unit (benchmark::kMicrosecond);

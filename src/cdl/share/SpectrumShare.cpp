@@ -219,13 +219,8 @@ void SpectrumShare::publishSpectrum (spectra::Slot& own, uint32_t now) noexcept
 {
     analyser.analyse (*scope, Scope::output, sampleRate.load());
 
-    float levels[spectra::kPoints];
-
-    for (int k = 0; k < spectra::kPoints; ++k)
-        levels[k] = analyser.levelAt (pointFrequency (k));
-
     // Readers rely on the spectrum being complete before its time changes.
-    std::memcpy (own.bytes (spectra::field::spectrum), levels, sizeof (levels));
+    std::memcpy (own.bytes (spectra::field::spectrum), analyser.allLevels(), sizeof (float) * spectra::kPoints);
     own.write (spectra::field::spectrumTimeMs, now);
 }
 } // namespace cdl

@@ -80,7 +80,7 @@ private:
     int bandCount = 0;
     std::array<std::array<juce::RangedAudioParameter*, spectra::kRowValues>, spectra::kRows> bandParameters {};
 
-    SpectrumAnalyser analyser;
+    SpectrumAnalyser analyser { spectra::kPoints, &pointFrequency };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumShare)
 };

@@ -9,7 +9,7 @@ void GraphSpectrum::refresh (const Scope& scope, int ringIndex, double sampleRat
 
     for (int i = 0; i < GraphGeometry::kPoints; ++i)
     {
-        const float target = analyser.levelAt (GraphGeometry::analysisFrequency (i));
+        const float target = analyser.level (i);
         float& current = levels[(size_t) i];
         current += (target - current) * (target > current ? 0.6f : 0.18f);
     }

@@ -25,7 +25,7 @@ public:
     float level (int i) const noexcept { return levels[(size_t) i]; }
 
 private:
-    SpectrumAnalyser analyser;
+    SpectrumAnalyser analyser { GraphGeometry::kPoints, &GraphGeometry::analysisFrequency };
     std::array<float, GraphGeometry::kPoints> levels;
 };
 } // namespace cdl
