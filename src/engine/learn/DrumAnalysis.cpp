@@ -47,12 +47,28 @@ namespace
         bool isolated;
     };
 
+    // Whether every value is finite: x - x is 0 for a finite x and not a number otherwise.
+    bool allFinite (const float* values, int count) noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        __m128 finite = _mm_cmpeq_ps (zero, zero);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 v = _mm_loadu_ps (values + i);
+            finite = _mm_and_ps (finite, _mm_cmpeq_ps (_mm_sub_ps (v, v), zero));
+        }
+        bool all = _mm_movemask_ps (finite) == 0xf;
+        for (; i < count; ++i)
+            all = all && std::isfinite (values[i]);
+        return all;
+    }
+
     // The recording itself, or when it holds a value that is not finite, a copy of it in copy
     // with those values read as 0.
     const float* finiteRecording (const float* values, int count, std::vector<float>& copy)
     {
-        if (std::all_of (values, values + count, [] (float v)
-                         { return std::isfinite (v); }))
+        if (allFinite (values, count))
             return values;
 
         copy.resize ((size_t) count);
@@ -61,10 +77,24 @@ namespace
         return copy.data();
     }
 
+    // The largest magnitude of x[0 .. count - 1], a value that is not a number passed over. Eight
+    // running maxima side by side: a maximum is exact, so the order of the comparisons does not
+    // change it, and _mm_max_ps (v, m) keeps m where v is not a number, as std::max (m, v) does.
     float maxAbs (const float* x, int count) noexcept
     {
-        float m = 0.0f;
-        for (int i = 0; i < count; ++i)
+        const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        __m128 m0 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            m0 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i)), m0);
+            m1 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i + 4)), m1);
+        }
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, _mm_max_ps (m0, m1));
+        float m = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+        for (; i < count; ++i)
             m = std::max (m, std::abs (x[i]));
         return m;
     }
@@ -163,9 +193,9 @@ namespace
             if (length < 20 * (int64_t) b)
                 return 0.0f;
 
-            const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
+            const auto& window = hannWindow ((int) length);
             for (int i = 0; i < (int) length; ++i)
-                work[(size_t) i] = (0.5f - 0.5f * std::cos (step * (float) i)) * x[(size_t) (start + i)];
+                work[(size_t) i] = window[(size_t) i] * x[(size_t) (start + i)];
             std::fill (work.begin() + length, work.begin() + size, 0.0f);
 
             fft.performRealOnlyForwardTransform (work.data(), true);
@@ -181,12 +211,27 @@ namespace
         }
 
     private:
+        // The window of each stretch length, computed once: a run's stretches have one or two.
+        const std::vector<float>& hannWindow (int length)
+        {
+            auto& window = windows[length];
+            if (window.empty())
+            {
+                window.resize ((size_t) length);
+                const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
+                for (int i = 0; i < length; ++i)
+                    window[(size_t) i] = 0.5f - 0.5f * std::cos (step * (float) i);
+            }
+            return window;
+        }
+
         const float* const x;
         const int n, b;
         const double fs;
         const juce::dsp::FFT& fft;
         const int size;
         std::vector<float> work, magnitudes;
+        std::map<int, std::vector<float>> windows;
     };
 
     void appendFound (std::vector<float>& list, float value)
@@ -302,25 +347,77 @@ namespace
         void run (const Piece (&lanes)[2], int count) noexcept
         {
             cdl::BiquadPair* cascade[4] { &pairs[0], &pairs[1], &pairs[2], &pairs[3] };
-            const auto sample = [&lanes] (int lane, int i)
-            { return i < lanes[lane].length ? lanes[lane].in[i] : 0.0f; };
-
             cdl::LaneBlock block;
             for (int from = 0; from < count; from += cdl::LaneBlock::kMaxFrames)
             {
                 block.numFrames = std::min (count - from, cdl::LaneBlock::kMaxFrames);
-                for (int i = 0; i < block.numFrames; ++i)
-                    block.set (i, sample (0, from + i), sample (1, from + i));
+                const bool whole = from + block.numFrames <= std::min (lanes[0].length, lanes[1].length);
+                if (whole)
+                    fill (block, lanes[0].in + from, lanes[1].in + from);
+                else
+                    fillPartly (block, lanes, from);
 
                 cdl::processCascade (cascade, 4, block);
 
-                for (int lane = 0; lane < 2; ++lane)
-                    for (int i = 0; i < std::min (block.numFrames, lanes[lane].length - from); ++i)
-                        lanes[lane].out[from + i] = block.frames[i][lane];
+                if (whole)
+                    spill (block, lanes[0].out + from, lanes[1].out + from);
+                else
+                    spillPartly (block, lanes, from);
             }
         }
 
     private:
+        // Four frames at a time: the lanes' values interleaved into frames and back.
+        static void fill (cdl::LaneBlock& block, const float* in0, const float* in1) noexcept
+        {
+            const __m128 zero = _mm_setzero_ps();
+            int i = 0;
+            for (; i + 4 <= block.numFrames; i += 4)
+            {
+                const __m128 a = _mm_loadu_ps (in0 + i), b = _mm_loadu_ps (in1 + i);
+                const __m128 low = _mm_unpacklo_ps (a, b), high = _mm_unpackhi_ps (a, b);
+                block.set (i, _mm_movelh_ps (low, zero));
+                block.set (i + 1, _mm_movehl_ps (zero, low));
+                block.set (i + 2, _mm_movelh_ps (high, zero));
+                block.set (i + 3, _mm_movehl_ps (zero, high));
+            }
+            for (; i < block.numFrames; ++i)
+                block.set (i, in0[i], in1[i]);
+        }
+
+        static void spill (const cdl::LaneBlock& block, float* out0, float* out1) noexcept
+        {
+            int i = 0;
+            for (; i + 4 <= block.numFrames; i += 4)
+            {
+                const __m128 first = _mm_unpacklo_ps (block.get (i), block.get (i + 1));
+                const __m128 second = _mm_unpacklo_ps (block.get (i + 2), block.get (i + 3));
+                _mm_storeu_ps (out0 + i, _mm_movelh_ps (first, second));
+                _mm_storeu_ps (out1 + i, _mm_movehl_ps (second, first));
+            }
+            for (; i < block.numFrames; ++i)
+            {
+                out0[i] = block.frames[i][0];
+                out1[i] = block.frames[i][1];
+            }
+        }
+
+        // Frames past a lane's end read 0 and write nothing.
+        static void fillPartly (cdl::LaneBlock& block, const Piece (&lanes)[2], int from) noexcept
+        {
+            const auto sample = [&lanes] (int lane, int i)
+            { return i < lanes[lane].length ? lanes[lane].in[i] : 0.0f; };
+            for (int i = 0; i < block.numFrames; ++i)
+                block.set (i, sample (0, from + i), sample (1, from + i));
+        }
+
+        static void spillPartly (const cdl::LaneBlock& block, const Piece (&lanes)[2], int from) noexcept
+        {
+            for (int lane = 0; lane < 2; ++lane)
+                for (int i = 0; i < std::min (block.numFrames, lanes[lane].length - from); ++i)
+                    lanes[lane].out[from + i] = block.frames[i][lane];
+        }
+
         cdl::BiquadPair pairs[4];
     };
 
