@@ -292,37 +292,57 @@ namespace
     constexpr DecayRule kLevelDecay { 0.04, 0.06, 0.251f, 1000.0 }; // 12 dB fall
     constexpr DecayRule kSnareDecay { 0.01, 0.03, 0.1f, 3000.0 };   // three times the 20 dB fall
 
-    // Runs a peak envelope over y[0 .. count - 1], the hit being at hitOffset; returns the time from
-    // the envelope's peak to its drop, or -1 when it never drops that far. Over a longer y it
-    // returns the same once it has found the drop, as it reads no further.
-    float envelopeDecayMs (const float* y, int count, int hitOffset, const DecayRule& rule, double fs)
+    // A peak envelope run over a hit's stretch, the hit being at hitOffset, which may be read
+    // piece by piece: the time from the envelope's peak to its drop, or -1 while it has not dropped
+    // that far. It reads nothing after the drop.
+    class EnvelopeDecay
     {
-        const float c = cdl::onePoleCoefficient (rule.releaseSeconds, fs);
-        const int peakEnd = hitOffset + (int) (rule.peakSeconds * fs);
-        float env = 0.0f, peak = 0.0f;
-        int peakAt = hitOffset;
-
-        for (int i = 0; i < count; ++i)
+    public:
+        EnvelopeDecay (int hitOffset, const DecayRule& decayRule, double sampleRate) noexcept :
+            rule (decayRule),
+            fs (sampleRate),
+            c (cdl::onePoleCoefficient (rule.releaseSeconds, fs)),
+            start (hitOffset),
+            peakEnd (hitOffset + (int) (rule.peakSeconds * fs)),
+            peakAt (hitOffset)
         {
-            env = std::max (env * c, std::abs (y[i]));
-            if (i < hitOffset)
-                continue;
+        }
 
-            if (i < peakEnd)
+        /** Reads on up to y[count - 1], y being the stretch from its start. */
+        void read (const float* y, int count) noexcept
+        {
+            for (; i < count && ! found(); ++i)
             {
-                if (env > peak)
+                env = std::max (env * c, std::abs (y[i]));
+                if (i < start)
+                    continue;
+
+                if (i < peakEnd)
                 {
-                    peak = env;
-                    peakAt = i;
+                    if (env > peak)
+                    {
+                        peak = env;
+                        peakAt = i;
+                    }
+                }
+                else if (rule.drop * peak > env)
+                {
+                    decay = (float) ((i - peakAt) * rule.msPerSecond / fs);
                 }
             }
-            else if (rule.drop * peak > env)
-            {
-                return (float) ((i - peakAt) * rule.msPerSecond / fs);
-            }
         }
-        return -1.0f;
-    }
+
+        bool found() const noexcept { return decay >= 0.0f; }
+        float ms() const noexcept { return decay; }
+
+    private:
+        const DecayRule& rule;
+        const double fs;
+        const float c;
+        const int start, peakEnd;
+        float env = 0.0f, peak = 0.0f, decay = -1.0f;
+        int peakAt, i = 0;
+    };
 
     // Two signals, each through its own cascade of four sections starting from a fresh state, side
     // by side in the two lanes of one pass, piece by piece: the states carry over from one piece to
@@ -423,7 +443,7 @@ namespace
 
     // Snare decays: the stretch of each hit from 10 ms before it to 0.6 s after it through the
     // 5 .. 12 kHz band, two hits side by side. A stretch is filtered only as far as its decay is
-    // looked for: in growing pieces, until the envelope has found its drop or the stretch ends.
+    // looked for: 10 ms at a time, until the envelope has found its drop or the stretch ends.
     void appendWireDecays (const float* x, int count, const std::vector<Hit>& hits, int b, double fs, std::vector<float>& decays)
     {
         struct Stretch
@@ -441,7 +461,7 @@ namespace
         }
 
         const Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
-        const int firstPiece = 20 * b + (int) (kSnareDecay.peakSeconds * fs);
+        const int piece = 10 * b;
         std::vector<float> y[2];
         for (size_t i = 0; i < stretches.size(); i += 2)
         {
@@ -452,29 +472,25 @@ namespace
             y[1].resize ((size_t) lane[1]->length);
 
             SideBySide wires (high.sections, high.sections);
-            float decay[2] { -1.0f, -1.0f };
-            bool open[2] { true, pair };
-            for (int done = 0; open[0] || open[1];)
+            EnvelopeDecay decay[2] { { lane[0]->hitOffset, kSnareDecay, fs }, { lane[1]->hitOffset, kSnareDecay, fs } };
+            const int lanes = pair ? 2 : 1;
+            const auto open = [&] (int k, int done)
+            { return k < lanes && ! decay[k].found() && done < lane[k]->length; };
+            for (int done = 0; open (0, done) || open (1, done);)
             {
-                const int to = std::min (longest, std::max (firstPiece, 2 * done));
-                const auto piece = [&] (int k) -> SideBySide::Piece
+                const int frames = std::min (piece, longest - done);
+                const auto lanePiece = [&] (int k) -> SideBySide::Piece
                 { return { x + lane[k]->from + done, y[k].data() + done, lane[k]->length - done }; };
-                wires.run ({ piece (0), piece (1) }, to - done);
-                done = to;
+                wires.run ({ lanePiece (0), lanePiece (1) }, frames);
+                done += frames;
 
-                for (int k = 0; k < 2; ++k)
-                {
-                    if (! open[k])
-                        continue;
-                    const int available = std::min (done, lane[k]->length);
-                    decay[k] = envelopeDecayMs (y[k].data(), available, lane[k]->hitOffset, kSnareDecay, fs);
-                    open[k] = decay[k] < 0.0f && available < lane[k]->length;
-                }
+                for (int k = 0; k < lanes; ++k)
+                    decay[k].read (y[k].data(), std::min (done, lane[k]->length));
             }
 
-            appendFound (decays, decay[0]);
+            appendFound (decays, decay[0].ms());
             if (pair)
-                appendFound (decays, decay[1]);
+                appendFound (decays, decay[1].ms());
         }
     }
 
@@ -632,7 +648,11 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
             appendFound (rawReleases, releaseMs (x + s0, releaseAvailable, window));
         }
         if (hasDecay)
-            appendFound (decays, envelopeDecayMs (bands.level (s0), decayEnd - s0 + 1, 0, kLevelDecay, fs));
+        {
+            EnvelopeDecay decay (0, kLevelDecay, fs);
+            decay.read (bands.level (s0), decayEnd - s0 + 1);
+            appendFound (decays, decay.ms());
+        }
     }
 
     if (drum == drum::snare)
