@@ -1,7 +1,8 @@
 // Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
-// recording ends, so its buffers (a finite copy of a recording that needs one, the stretches of
-// the filtered bands it reads, the FFT's work buffer) are allocated here per call; the FFT of
-// each size is planned once and kept. No buffer grows with the recording but the finite copy.
+// recording ends, so its buffers (the 1 ms envelope, a finite copy of a recording that needs one,
+// the stretches of the filtered bands it reads, the FFT's work buffer) are allocated here per
+// call; the FFT of each size is planned once and kept. The bands are never kept whole: the page
+// faults of that much fresh memory cost more than filtering it.
 #include "engine/learn/DrumAnalysis.h"
 
 #include "cdl/dsp/DspMath.h"
