@@ -1,17 +1,21 @@
 // Learn analysis of a close-microphone recording. Message thread: it runs synchronously after a
-// recording ends, so its buffers (the recording's finite copy, two filtered copies, the FFT's
-// work buffer) are allocated here per call; the FFT of each size is planned once and kept.
+// recording ends, so its buffers (the 1 ms envelope, a finite copy of a recording that needs one,
+// the stretches of the filtered bands it reads, the FFT's work buffer) are allocated here per
+// call; the FFT of each size is planned once and kept. The bands are never kept whole: the page
+// faults of that much fresh memory cost more than filtering it.
 #include "engine/learn/DrumAnalysis.h"
 
-#include "cdl/dsp/BiquadPair.h"
 #include "cdl/dsp/DspMath.h"
 #include "cdl/dsp/SectionDesign.h"
 #include "engine/learn/Median.h"
+#include "engine/learn/SideBySide.h"
 #include "engine/learn/SpectrumPeak.h"
 #include "engine/state/DrumPresets.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <emmintrin.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,18 +49,54 @@ namespace
         bool isolated;
     };
 
-    std::vector<float> finiteCopy (const float* values, int count)
+    // Whether every value is finite: x - x is 0 for a finite x and not a number otherwise.
+    bool allFinite (const float* values, int count) noexcept
     {
-        std::vector<float> x ((size_t) count);
-        for (size_t i = 0; i < x.size(); ++i)
-            x[i] = std::isfinite (values[i]) ? values[i] : 0.0f;
-        return x;
+        const __m128 zero = _mm_setzero_ps();
+        __m128 finite = _mm_cmpeq_ps (zero, zero);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 v = _mm_loadu_ps (values + i);
+            finite = _mm_and_ps (finite, _mm_cmpeq_ps (_mm_sub_ps (v, v), zero));
+        }
+        bool all = _mm_movemask_ps (finite) == 0xf;
+        for (; i < count; ++i)
+            all = all && std::isfinite (values[i]);
+        return all;
     }
 
+    // The recording itself, or when it holds a value that is not finite, a copy of it in copy
+    // with those values read as 0.
+    const float* finiteRecording (const float* values, int count, std::vector<float>& copy)
+    {
+        if (allFinite (values, count))
+            return values;
+
+        copy.resize ((size_t) count);
+        for (size_t i = 0; i < copy.size(); ++i)
+            copy[i] = std::isfinite (values[i]) ? values[i] : 0.0f;
+        return copy.data();
+    }
+
+    // The largest magnitude of x[0 .. count - 1], a value that is not a number passed over. Eight
+    // running maxima side by side: a maximum is exact, so the order of the comparisons does not
+    // change it, and _mm_max_ps (v, m) keeps m where v is not a number, as std::max (m, v) does.
     float maxAbs (const float* x, int count) noexcept
     {
-        float m = 0.0f;
-        for (int i = 0; i < count; ++i)
+        const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        __m128 m0 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            m0 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i)), m0);
+            m1 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i + 4)), m1);
+        }
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, _mm_max_ps (m0, m1));
+        float m = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+        for (; i < count; ++i)
             m = std::max (m, std::abs (x[i]));
         return m;
     }
@@ -136,8 +176,9 @@ namespace
     class PitchProbe
     {
     public:
-        PitchProbe (const std::vector<float>& recording, int blockLength, double sampleRate) :
+        PitchProbe (const float* recording, int count, int blockLength, double sampleRate) :
             x (recording),
+            n (count),
             b (blockLength),
             fs (sampleRate),
             fft (transformOfOrder ((int) std::ceil (std::log2 (1.3 * sampleRate)))),
@@ -150,13 +191,13 @@ namespace
         float peakHz (int hitBlock, int startMs, int endMs, bool pickLocalMaximum, double loHz, double hiHz)
         {
             const int64_t start = (int64_t) (hitBlock + startMs) * b;
-            const int64_t length = std::min ({ (int64_t) x.size() - start, (int64_t) (endMs - startMs) * b, (int64_t) size });
+            const int64_t length = std::min ({ (int64_t) n - start, (int64_t) (endMs - startMs) * b, (int64_t) size });
             if (length < 20 * (int64_t) b)
                 return 0.0f;
 
-            const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
+            const auto& window = hannWindow ((int) length);
             for (int i = 0; i < (int) length; ++i)
-                work[(size_t) i] = (0.5f - 0.5f * std::cos (step * (float) i)) * x[(size_t) (start + i)];
+                work[(size_t) i] = window[(size_t) i] * x[(size_t) (start + i)];
             std::fill (work.begin() + length, work.begin() + size, 0.0f);
 
             fft.performRealOnlyForwardTransform (work.data(), true);
@@ -172,12 +213,27 @@ namespace
         }
 
     private:
-        const std::vector<float>& x;
-        const int b;
+        // The window of each stretch length, computed once: a run's stretches have one or two.
+        const std::vector<float>& hannWindow (int length)
+        {
+            auto& window = windows[length];
+            if (window.empty())
+            {
+                window.resize ((size_t) length);
+                const float step = juce::MathConstants<float>::twoPi / (float) (length - 1);
+                for (int i = 0; i < length; ++i)
+                    window[(size_t) i] = 0.5f - 0.5f * std::cos (step * (float) i);
+            }
+            return window;
+        }
+
+        const float* const x;
+        const int n, b;
         const double fs;
         const juce::dsp::FFT& fft;
         const int size;
         std::vector<float> work, magnitudes;
+        std::map<int, std::vector<float>> windows;
     };
 
     void appendFound (std::vector<float>& list, float value)
@@ -194,17 +250,19 @@ namespace
         Band (double fs, double lo, double hi) { cdl::section::butterworth4Band (sections, fs, lo, hi); }
     };
 
-    // Time from the loudest 5 ms window of the first 60 ms after s0 to the first later window 20 dB
-    // below it, looked for up to 1.2 s after s0; -1 when there is none. Needs s0 + window <= size.
-    float releaseMs (const std::vector<float>& y, int s0, int window)
+    constexpr int kReleaseWindows = 240; // 1.2 s of 5 ms windows
+
+    // Time from the loudest 5 ms window of the first 60 ms of y to the first later window 20 dB
+    // below it, looked for in the first kReleaseWindows windows; -1 when there is none. Reads
+    // y[0 .. available - 1]; needs window <= available.
+    float releaseMs (const float* y, int available, int window)
     {
-        const int available = (int) y.size() - s0;
         float peak = 0.0f;
         int peakWindow = 0;
 
-        for (int w = 0; w < 240; ++w)
+        for (int w = 0; w < kReleaseWindows; ++w)
         {
-            const float m = maxAbs (y.data() + s0 + w * window, window);
+            const float m = maxAbs (y + w * window, window);
             if (w < 12)
             {
                 if (m > peak)
@@ -236,80 +294,62 @@ namespace
     constexpr DecayRule kLevelDecay { 0.04, 0.06, 0.251f, 1000.0 }; // 12 dB fall
     constexpr DecayRule kSnareDecay { 0.01, 0.03, 0.1f, 3000.0 };   // three times the 20 dB fall
 
-    // Runs a peak envelope over y[0 .. count - 1], the hit being at hitOffset; returns the time from
-    // the envelope's peak to its drop, or -1 when it never drops that far.
-    float envelopeDecayMs (const float* y, int count, int hitOffset, const DecayRule& rule, double fs)
+    // A peak envelope run over a hit's stretch, the hit being at hitOffset, which may be read
+    // piece by piece: the time from the envelope's peak to its drop, or -1 while it has not dropped
+    // that far. It reads nothing after the drop.
+    class EnvelopeDecay
     {
-        const float c = cdl::onePoleCoefficient (rule.releaseSeconds, fs);
-        const int peakEnd = hitOffset + (int) (rule.peakSeconds * fs);
-        float env = 0.0f, peak = 0.0f;
-        int peakAt = hitOffset;
-
-        for (int i = 0; i < count; ++i)
+    public:
+        EnvelopeDecay (int hitOffset, const DecayRule& decayRule, double sampleRate) noexcept :
+            rule (decayRule),
+            fs (sampleRate),
+            c (cdl::onePoleCoefficient (rule.releaseSeconds, fs)),
+            start (hitOffset),
+            peakEnd (hitOffset + (int) (rule.peakSeconds * fs)),
+            peakAt (hitOffset)
         {
-            env = std::max (env * c, std::abs (y[i]));
-            if (i < hitOffset)
-                continue;
+        }
 
-            if (i < peakEnd)
+        /** Reads on up to y[count - 1], y being the stretch from its start. */
+        void read (const float* y, int count) noexcept
+        {
+            for (; i < count && ! found(); ++i)
             {
-                if (env > peak)
+                env = std::max (env * c, std::abs (y[i]));
+                if (i < start)
+                    continue;
+
+                if (i < peakEnd)
                 {
-                    peak = env;
-                    peakAt = i;
+                    if (env > peak)
+                    {
+                        peak = env;
+                        peakAt = i;
+                    }
+                }
+                else if (rule.drop * peak > env)
+                {
+                    decay = (float) ((i - peakAt) * rule.msPerSecond / fs);
                 }
             }
-            else if (rule.drop * peak > env)
-            {
-                return (float) ((i - peakAt) * rule.msPerSecond / fs);
-            }
         }
-        return -1.0f;
-    }
 
-    // Two signals, each through its own cascade of four sections with a fresh state, side by side
-    // in the two lanes of one pass; a lane reads 0 after its signal's end. Each lane computes
-    // exactly what its sections would alone.
-    struct LaneInput
-    {
-        const float* values;
-        int length;
-        const cdl::Biquad* sections; // four
+        bool found() const noexcept { return decay >= 0.0f; }
+        float ms() const noexcept { return decay; }
+
+    private:
+        const DecayRule& rule;
+        const double fs;
+        const float c;
+        const int start, peakEnd;
+        float env = 0.0f, peak = 0.0f, decay = -1.0f;
+        int peakAt, i = 0;
     };
 
-    void filterSideBySide (const LaneInput (&in)[2], std::vector<float> (&out)[2])
-    {
-        cdl::BiquadPair pairs[4];
-        cdl::BiquadPair* cascade[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            pairs[k].setCoefficients (in[0].sections[k], in[1].sections[k]);
-            cascade[k] = &pairs[k];
-        }
-
-        const int length = std::max (in[0].length, in[1].length);
-        const auto sample = [&in] (int lane, int i)
-        { return i < in[lane].length ? in[lane].values[i] : 0.0f; };
-        out[0].resize ((size_t) in[0].length);
-        out[1].resize ((size_t) in[1].length);
-        cdl::LaneBlock block;
-        for (int from = 0; from < length; from += cdl::LaneBlock::kMaxFrames)
-        {
-            block.numFrames = std::min (length - from, cdl::LaneBlock::kMaxFrames);
-            for (int i = 0; i < block.numFrames; ++i)
-                block.set (i, sample (0, from + i), sample (1, from + i));
-
-            cdl::processCascade (cascade, 4, block);
-
-            for (int lane = 0; lane < 2; ++lane)
-                for (int i = 0; i < std::min (block.numFrames, in[lane].length - from); ++i)
-                    out[lane][(size_t) (from + i)] = block.frames[i][lane];
-        }
-    }
-
     // Snare decays: the stretch of each hit from 10 ms before it to 0.6 s after it through the
-    // 5 .. 12 kHz band, two hits side by side.
-    void appendWireDecays (const std::vector<float>& x, const std::vector<Hit>& hits, int b, double fs, std::vector<float>& decays)
+    // 5 .. 12 kHz band, two hits side by side. A stretch is filtered only as far as its decay is
+    // looked for: 10 ms at a time, until the envelope has found its drop or the stretch ends.
+    void appendWireDecays (const float* x, int count, const std::vector<Hit>& hits, int b, double fs, std::vector<float>& decays)
     {
         struct Stretch
         {
@@ -320,25 +360,105 @@ namespace
         {
             const int s0 = hit.block * b;
             const int from = std::max (0, s0 - 10 * b);
-            const int end = std::min (s0 + (int) (0.6 * fs), (int) x.size()) - 1;
+            const int end = std::min (s0 + (int) (0.6 * fs), count) - 1;
             if (from < end)
                 stretches.push_back ({ from, end - from + 1, s0 - from });
         }
 
         const Band high (fs, 5000.0, cdl::belowNyquist (12000.0, fs));
+        const int piece = 10 * b;
         std::vector<float> y[2];
         for (size_t i = 0; i < stretches.size(); i += 2)
         {
             const bool pair = i + 1 < stretches.size();
-            const Stretch& first = stretches[i];
-            const Stretch& second = pair ? stretches[i + 1] : first;
-            filterSideBySide ({ { x.data() + first.from, first.length, high.sections }, { x.data() + second.from, second.length, high.sections } }, y);
+            const Stretch* lane[2] { &stretches[i], pair ? &stretches[i + 1] : &stretches[i] };
+            const int longest = std::max (lane[0]->length, lane[1]->length);
+            y[0].resize ((size_t) lane[0]->length);
+            y[1].resize ((size_t) lane[1]->length);
 
-            appendFound (decays, envelopeDecayMs (y[0].data(), first.length, first.hitOffset, kSnareDecay, fs));
+            SideBySide wires (high.sections, high.sections);
+            EnvelopeDecay decay[2] { { lane[0]->hitOffset, kSnareDecay, fs }, { lane[1]->hitOffset, kSnareDecay, fs } };
+            const int used = pair ? 2 : 1;
+            const auto open = [&] (int k, int done)
+            { return k < used && ! decay[k].found() && done < lane[k]->length; };
+            for (int done = 0; open (0, done) || open (1, done);)
+            {
+                const int frames = std::min (piece, longest - done);
+                const auto lanePiece = [&] (int k) -> SideBySide::Piece
+                { return { x + lane[k]->from + done, y[k].data() + done, lane[k]->length - done }; };
+                wires.run ({ lanePiece (0), lanePiece (1) }, frames);
+                done += frames;
+
+                for (int k = 0; k < used; ++k)
+                    decay[k].read (y[k].data(), std::min (done, lane[k]->length));
+            }
+
+            appendFound (decays, decay[0].ms());
             if (pair)
-                appendFound (decays, envelopeDecayMs (y[1].data(), second.length, second.hitOffset, kSnareDecay, fs));
+                appendFound (decays, decay[1].ms());
         }
     }
+
+    // The level band and the body band of the whole recording, filtered side by side from its
+    // start and kept for one stretch at a time. Stretches are asked for in order of their starts
+    // and none longer than the longest given, so memory stays within twice that however long the
+    // recording is.
+    class BandStretches
+    {
+    public:
+        BandStretches (const float* recording, const cdl::Biquad* level, const cdl::Biquad* body, int longest) :
+            x (recording),
+            bands (level, body),
+            capacity (2 * longest)
+        {
+            for (auto& kept : y)
+                kept.resize ((size_t) capacity);
+        }
+
+        /** Filters up to sample to; level (from) and body (from) then point at from .. to - 1.
+            from never moves back, and to - from is at most the longest stretch. */
+        void keep (int from, int to) noexcept
+        {
+            if (from >= end)
+            {
+                // Nothing kept is read again: the samples before from pass through unkept.
+                while (end < from)
+                {
+                    const int piece = std::min (from - end, capacity);
+                    filter (end, piece, 0);
+                    end += piece;
+                }
+                start = end;
+            }
+            else if (to - start > capacity)
+            {
+                for (auto& kept : y)
+                    std::copy (kept.begin() + (from - start), kept.begin() + (end - start), kept.begin());
+                start = from;
+            }
+
+            if (to > end)
+            {
+                filter (end, to - end, end - start);
+                end = to;
+            }
+        }
+
+        const float* level (int i) const noexcept { return y[0].data() + (i - start); }
+        const float* body (int i) const noexcept { return y[1].data() + (i - start); }
+
+    private:
+        void filter (int from, int count, int at) noexcept
+        {
+            bands.run ({ { x + from, y[0].data() + at, count }, { x + from, y[1].data() + at, count } }, count);
+        }
+
+        const float* const x;
+        SideBySide bands;
+        const int capacity;
+        std::vector<float> y[2];
+        int start = 0, end = 0; // y holds the bands' samples start .. end - 1
+    };
 
     // 0 when nothing was measured; else 0.6 of the median, at least low and at most high.
     float releaseParameter (const std::vector<float>& times, float low, float high)
@@ -359,11 +479,12 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     if (n < 500)
         return result;
 
-    const auto x = finiteCopy (values, count);
+    std::vector<float> finiteCopy;
+    const float* const x = finiteRecording (values, count, finiteCopy);
 
     std::vector<float> envelope ((size_t) n);
     for (int j = 0; j < n; ++j)
-        envelope[(size_t) j] = maxAbs (x.data() + j * b, b);
+        envelope[(size_t) j] = maxAbs (x + j * b, b);
 
     // The loudest hit always becomes strong, so hits and strong hits are empty together.
     const auto strong = strongHits (findOnsets (envelope));
@@ -371,7 +492,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
         return result;
     const auto selected = selectHits (strong, drum == drum::tom ? 600 : 300, n);
 
-    PitchProbe probe (x, b, fs);
+    PitchProbe probe (x, count, b, fs);
     std::vector<float> pitches, attacks;
     for (size_t i = 0; i < selected.size() && i < kMaxPitchHits; ++i)
     {
@@ -406,40 +527,42 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
     cdl::section::bandPass (body, fs, drum == drum::kick ? note : note * std::sqrt (bend), 1.2);
     const cdl::Biquad through; // passes its input on unchanged, so the body band sits beside the level band
     const cdl::Biquad bodyCascade[4] { through, through, through, body };
-    std::vector<float> bands[2];
-    filterSideBySide ({ { x.data(), count, level.sections }, { x.data(), count, bodyCascade } }, bands);
-    const auto& levelBand = bands[0];
-    const auto& bodyBand = bands[1];
-
     const int window = std::max (1, 5 * b);
-    std::vector<float> bodyReleases, rawReleases, decays;
-    for (const auto& hit : selected)
+    const int levelSpan = 30 * b, releaseSpan = kReleaseWindows * window, decaySpan = (int) (1.5 * fs);
+    BandStretches bands (x, level.sections, bodyCascade, std::max ({ levelSpan, releaseSpan, drum == drum::snare ? 0 : decaySpan }));
+
+    // Every strong hit gives a level; the selected ones among them give releases and decays.
+    std::vector<float> levels, bodyReleases, rawReleases, decays;
+    auto nextSelected = selected.begin();
+    for (const auto& hit : strong)
     {
         const int s0 = hit.block * b;
-        if (s0 + window <= count)
-        {
-            appendFound (bodyReleases, releaseMs (bodyBand, s0, window));
-            appendFound (rawReleases, releaseMs (x, s0, window));
-        }
+        const bool isSelected = nextSelected != selected.end() && nextSelected->block == hit.block;
+        nextSelected += isSelected ? 1 : 0;
+        const bool hasRelease = isSelected && s0 + window <= count;
+        const int decayEnd = std::min (s0 + decaySpan, count) - 1;
+        const bool hasDecay = isSelected && drum != drum::snare && s0 < decayEnd;
 
-        if (drum != drum::snare)
+        const int levelEnd = std::min (s0 + levelSpan, count);
+        const int releaseAvailable = std::min (count - s0, releaseSpan);
+        bands.keep (s0, std::max ({ levelEnd, hasRelease ? s0 + releaseAvailable : 0, hasDecay ? decayEnd + 1 : 0 }));
+
+        levels.push_back (cdl::gainToDb (maxAbs (bands.level (s0), levelEnd - s0) + 1e-9f));
+        if (hasRelease)
         {
-            const int end = std::min (s0 + (int) (1.5 * fs), count) - 1;
-            if (s0 < end)
-                appendFound (decays, envelopeDecayMs (levelBand.data() + s0, end - s0 + 1, 0, kLevelDecay, fs));
+            appendFound (bodyReleases, releaseMs (bands.body (s0), releaseAvailable, window));
+            appendFound (rawReleases, releaseMs (x + s0, releaseAvailable, window));
+        }
+        if (hasDecay)
+        {
+            EnvelopeDecay decay (0, kLevelDecay, fs);
+            decay.read (bands.level (s0), decayEnd - s0 + 1);
+            appendFound (decays, decay.ms());
         }
     }
 
     if (drum == drum::snare)
-        appendWireDecays (x, selected, b, fs, decays);
-
-    std::vector<float> levels;
-    for (const auto& hit : strong)
-    {
-        const int from = hit.block * b;
-        const int to = std::min ((hit.block + 30) * b, count);
-        levels.push_back (cdl::gainToDb (maxAbs (levelBand.data() + from, to - from) + 1e-9f));
-    }
+        appendWireDecays (x, count, selected, b, fs, decays);
 
     const float floor = std::max (25.0f, 3000.0f / std::max (note, 40.0f));
 
