@@ -80,16 +80,19 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         bands.set (i, m, m);
     }
     detector.filterBands (bands);
+    HitDetector::Hits hits;
+    detector.findHits (mono, bands, hits, context.published);
     gate.delay<C> (channels, count, delayedChannels);
 
-    // The detector and the gate run inside the sweep's pass; the gate opens in the very sample
-    // in which a hit is accepted.
+    // The gate runs inside the sweep's pass and opens in the very sample in which a hit was
+    // accepted: the last sample of the frame that judged it.
+    const HitDetector::Hit* nextHit = hits;
     sweep.process (signal, firstIndex, [&] (int i, bool& hit)
                    {
-        hit = detector.step (mono[i], bands.frames[i][0], bands.frames[i][1], context.published);
+        hit = nextHit->frame == i;
         if (hit)
-            gate.accept (detector.acceptedPeak(), detector.lowLevelFloor());
-        const __m128 gain = _mm_set1_ps (gate.step (detector.envelope()));
+            gate.accept ((nextHit++)->peak, detector.lowLevelFloor());
+        const __m128 gain = _mm_set1_ps (gate.step (detector.followEnvelope (bands.frames[i][0])));
         return _mm_mul_ps (_mm_setr_ps (delayed[0][i], delayed[1][i], 0.0f, 0.0f), gain); });
 
     tone.cleanBodySub (signal, taps);

@@ -28,8 +28,7 @@ void HitDetector::prepare (double sampleRate) noexcept
     framesSinceOnset = 1000;
     pendingCount = 0;
     bandEnvelope = 0.0f;
-    framePeak = framePeakA = 0.0f;
-    frameEnergyA = frameEnergyB = 0.0;
+    frame = {};
     std::fill (std::begin (peakRing), std::end (peakRing), 0.0f);
     std::fill (std::begin (peakRingA), std::end (peakRingA), 0.0f);
     std::fill (std::begin (energyRingA), std::end (energyRingA), 0.0);
@@ -67,6 +66,58 @@ void HitDetector::begin (const CloseSettings& s) noexcept
     envelopeFall = s.gateFast ? envelopeFallFast : envelopeFallNormal;
 }
 
+void HitDetector::findHits (const float* mono, const cdl::LaneBlock& bands, Hits& hits, PublishedValues& published) noexcept
+{
+    int numHits = 0;
+    for (int begin = 0; begin < bands.numFrames;)
+    {
+        const int end = std::min (bands.numFrames, begin + samplesPerMs - frameCount);
+        accumulate (mono, bands, begin, end);
+        frameCount += end - begin;
+        begin = end;
+
+        if (frameCount == samplesPerMs)
+        {
+            frameCount = 0;
+            if (frameStep (published))
+                hits[numHits++] = { end - 1, hitPeak };
+        }
+    }
+    hits[numHits].frame = -1;
+}
+
+void HitDetector::accumulate (const float* mono, const cdl::LaneBlock& bands, int begin, int end) noexcept
+{
+    // A peak is a maximum of absolute values, which no order changes, so the input's peak
+    // takes four samples at a time. A NaN sample leaves a peak as it was (the accumulated
+    // maximum is the second operand). Band A's peak is lane 0 of the bands' peak.
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    __m128 peaks = _mm_set1_ps (frame.peak);
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+        peaks = _mm_max_ps (_mm_andnot_ps (sign, _mm_loadu_ps (mono + i)), peaks);
+    for (; i < end; ++i)
+        peaks = _mm_max_ps (_mm_andnot_ps (sign, _mm_set1_ps (mono[i])), peaks);
+    peaks = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
+    peaks = _mm_max_ss (peaks, _mm_shuffle_ps (peaks, peaks, 1));
+    frame.peak = _mm_cvtss_f32 (peaks);
+
+    // Both energies add their squares (exact in double) in the order of the samples, so that
+    // the sums come out as a sample-by-sample loop gives them, to the last bit.
+    __m128 bandPeaks = _mm_set_ss (frame.peakA);
+    __m128d energies = _mm_setr_pd (frame.energyA, frame.energyB);
+    for (i = begin; i < end; ++i)
+    {
+        const __m128 v = bands.get (i);
+        bandPeaks = _mm_max_ps (_mm_andnot_ps (sign, v), bandPeaks);
+        const __m128d d = _mm_cvtps_pd (v);
+        energies = _mm_add_pd (energies, _mm_mul_pd (d, d));
+    }
+    frame.peakA = _mm_cvtss_f32 (bandPeaks);
+    frame.energyA = _mm_cvtsd_f64 (energies);
+    frame.energyB = _mm_cvtsd_f64 (_mm_unpackhi_pd (energies, energies));
+}
+
 bool HitDetector::frameStep (PublishedValues& published) noexcept
 {
     // The mean covers the 30 frames before this one.
@@ -75,20 +126,18 @@ bool HitDetector::frameStep (PublishedValues& published) noexcept
         sum += p;
     const float mean = sum / (float) kRingFrames;
 
-    const bool onset = framePeak > kOnsetFloor && framePeak > kOnsetRise * mean
+    const bool onset = frame.peak > kOnsetFloor && frame.peak > kOnsetRise * mean
                        && framesSinceOnset >= kOnsetSpacingFrames;
 
-    peakRing[ringIndex] = framePeak;
-    peakRingA[ringIndex] = framePeakA;
-    energyRingA[ringIndex] = frameEnergyA;
-    energyRingB[ringIndex] = frameEnergyB;
+    peakRing[ringIndex] = frame.peak;
+    peakRingA[ringIndex] = frame.peakA;
+    energyRingA[ringIndex] = frame.energyA;
+    energyRingB[ringIndex] = frame.energyB;
     ringIndex = (ringIndex + 1) % kRingFrames;
+    frame = {};
 
     if (framesSinceOnset < kFramesSinceOnsetLimit)
         ++framesSinceOnset;
-
-    framePeak = framePeakA = 0.0f;
-    frameEnergyA = frameEnergyB = 0.0;
 
     bool accepted = false;
     for (int i = 0; i < pendingCount;)

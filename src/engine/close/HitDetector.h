@@ -1,9 +1,12 @@
 // The close-microphone chain's hit detector: the mono detector input through two band filters,
 // onsets found on 1 ms frames and each onset judged 29 frames later by its level and band
-// balance. Audio thread; prepare runs in prepareToPlay.
+// balance. A frame's statistics are taken over runs of samples in a pass of their own; only the
+// band envelope moves inside the gate's per-sample loop. Audio thread; prepare runs in
+// prepareToPlay.
 #pragma once
 
 #include "cdl/dsp/BiquadPair.h"
+#include "cdl/dsp/LaneBlock.h"
 #include "engine/PublishedValues.h"
 #include "engine/close/CloseSettings.h"
 
@@ -36,40 +39,51 @@ public:
         cdl::processCascade (cascade, 4, bands);
     }
 
-    /** One sample of the mono detector input m and its bands a and b. Returns true when a
-        candidate was accepted in this sample; its band peak is then acceptedPeak(). */
-    bool step (float m, float a, float b, PublishedValues& published) noexcept
+    /** A frame in which a hit was accepted, with the hit's band peak. */
+    struct Hit
     {
-        framePeak = std::max (framePeak, std::abs (m));
-        framePeakA = std::max (framePeakA, std::abs (a));
-        frameEnergyA += (double) a * (double) a;
-        frameEnergyB += (double) b * (double) b;
+        int frame;
+        float peak;
+    };
+
+    /** The accepted hits of a run of frames in order, ended by frame -1: at most one a frame. */
+    using Hits = Hit[cdl::LaneBlock::kMaxFrames + 1];
+
+    /** Takes the frame statistics of a run of the mono detector input and its bands (as
+        filterBands left them) and judges every frame at its last sample, in the run or in a
+        later one. */
+    void findHits (const float* mono, const cdl::LaneBlock& bands, Hits&, PublishedValues&) noexcept;
+
+    /** Moves the band envelope on by one sample of band A and returns it; the gate reads it
+        sample by sample. */
+    float followEnvelope (float a) noexcept
+    {
         bandEnvelope = std::max (bandEnvelope * envelopeFall, std::abs (a));
-
-        if (++frameCount < samplesPerMs)
-            return false;
-
-        frameCount = 0;
-        return frameStep (published);
+        return bandEnvelope;
     }
-
-    float envelope() const noexcept { return bandEnvelope; }
-    float acceptedPeak() const noexcept { return hitPeak; }
 
     /** Close-level floor for a hit accepted in this block (linear). */
     float lowLevelFloor() const noexcept { return lowLevel; }
 
 private:
+    void accumulate (const float* mono, const cdl::LaneBlock& bands, int begin, int end) noexcept;
     bool frameStep (PublishedValues&) noexcept;
     bool judge (PublishedValues&) noexcept;
 
     // Band A in lane 0, band B in lane 1: both cascades run side by side.
     cdl::BiquadPair detector[4];
 
+    // The statistics of the frame so far: the peaks of the input and of band A, and the
+    // energies of both bands.
+    struct FrameStatistics
+    {
+        float peak = 0.0f, peakA = 0.0f;
+        double energyA = 0.0, energyB = 0.0;
+    };
+
     int samplesPerMs = 48;
     int frameCount = 0;
-    float framePeak = 0.0f, framePeakA = 0.0f;
-    double frameEnergyA = 0.0, frameEnergyB = 0.0;
+    FrameStatistics frame;
     float peakRing[kRingFrames] {}, peakRingA[kRingFrames] {};
     double energyRingA[kRingFrames] {}, energyRingB[kRingFrames] {};
     int ringIndex = 0;

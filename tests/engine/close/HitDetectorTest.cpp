@@ -169,3 +169,52 @@ TEST (HitDetector, ComparesEachFrameWithTheMeanOfThe30BeforeIt)
         EXPECT_EQ (h.published.lastHitMs.load() != 0, step > 1.778f) << step;
     }
 }
+
+TEST (HitDetector, JudgesAlikeWhereverBlocksAndRunsCutTheFrames)
+{
+    // A frame's statistics gather over the runs of frames cut from each block and carry from one
+    // run to the next; at 192 kHz a frame spans several runs. Hits at falling levels, the last
+    // one under band A, so that level and band balance both judge: how the stream is cut must
+    // move no acceptance by a sample and change no mark.
+    for (const double fs : { 44100.0, 192000.0 })
+    {
+        Signal drum = constant ((int) (0.5 * fs));
+        addHit (drum, fs, (int) (0.05 * fs) + 5, 180.0, 0.8, 0.02);
+        addHit (drum, fs, (int) (0.2 * fs) + 11, 180.0, 0.1, 0.02);
+        addHit (drum, fs, (int) (0.35 * fs) + 3, 60.0, 0.8, 0.02);
+
+        const auto judged = [&] (int blockSize)
+        {
+            GateRig rig (fs);
+            rig.h.set ("strong", -20.0f);
+            rig.h.set ("gate", 20.0f);
+            return std::make_pair (rig.gains (drum, blockSize), rig.h.published.lastHitGate.load());
+        };
+
+        const auto [gain, mark] = judged (cdl::LaneBlock::kMaxFrames);
+        ASSERT_TRUE (gateOpened (gain)) << fs;
+        for (const int blockSize : { 1, 7, 45, 333, 4096 })
+        {
+            const auto [otherGain, otherMark] = judged (blockSize);
+            EXPECT_EQ (otherGain, gain) << fs << " Hz, blocks of " << blockSize;
+            EXPECT_EQ (otherMark, mark) << fs << " Hz, blocks of " << blockSize;
+        }
+    }
+}
+
+TEST (HitDetector, FindsTheOnsetOfASingleSampleWhereverItFalls)
+{
+    // A frame's input peak is the largest of all its samples, however a block and its runs cut
+    // the frame: a lone sample is an onset wherever it sits.
+    for (const double fs : { 44100.0, 192000.0 })
+        for (const int blockSize : { 1, 7, 45, 64, 333 })
+            for (int at = 1000; at < 1008; ++at)
+            {
+                Signal click = constant ((int) (0.1 * fs));
+                click[(size_t) at] = 0.5f;
+                CloseChainHarness h (fs);
+                h.published.lastHitMs = 0;
+                h.run ({ click }, blockSize);
+                EXPECT_NE (h.published.lastHitMs.load(), 0u) << fs << " Hz, blocks of " << blockSize << ", sample " << at;
+            }
+}
