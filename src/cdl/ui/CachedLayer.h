@@ -11,6 +11,19 @@ namespace cdl
 class CachedLayer
 {
 public:
+    /** What a layer's drawing covers. An opaque layer paints every pixel of its area, so its
+        image is kept without an alpha channel, which each paint copies instead of blending. */
+    enum class Content
+    {
+        translucent,
+        opaque
+    };
+
+    explicit CachedLayer (Content content = Content::translucent) :
+        format (content == Content::opaque ? juce::Image::RGB : juce::Image::ARGB)
+    {
+    }
+
     /** Draws the layer over the area, running draw (in the area's own coordinates, its top-left
         corner at the origin) only when the area's size or the context's density changed; at a
         fractional density it always draws in place. */
@@ -34,7 +47,7 @@ public:
         const int height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * density));
         if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
         {
-            image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            image = juce::Image (format, width, height, true, juce::SoftwareImageType());
             juce::Graphics layer (image);
             layer.addTransform (juce::AffineTransform::scale ((float) width / (float) area.getWidth(),
                                                               (float) height / (float) area.getHeight()));
@@ -51,6 +64,7 @@ public:
     void clear() { image = {}; }
 
 private:
+    juce::Image::PixelFormat format;
     juce::Image image;
 };
 } // namespace cdl

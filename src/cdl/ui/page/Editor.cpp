@@ -89,7 +89,7 @@ Editor::Editor (juce::AudioProcessor& processorToEdit,
         repaint();
     }
 
-    setOpaque (true); // the paint fills the whole page first
+    setOpaque (true); // the cached background covers the whole page
     setSize (layout.width(), layout.height());
     startTimer (kTimerIntervalMs);
 }

@@ -153,7 +153,8 @@ public:
     std::unique_ptr<juce::TextButton> globalBypassButton;
     std::unique_ptr<juce::ParameterAttachment> globalBypassAttachment;
     juce::Image logo;
-    CachedLayer logoLayer; // the logo at its drawn size
+    CachedLayer background { CachedLayer::Content::opaque }; // all the page paints under its children but the meter
+    juce::String backgroundLatency;                          // the latency text the background shows
     int columns = 1;
     std::vector<Section> sections;
     std::vector<std::pair<int, int>> ringGroups; // first and last index into controls
@@ -195,6 +196,7 @@ private:
     Control* findControl (const juce::String& id) const;
     void updateStatuses();
     void paintKnobArcs (juce::Graphics&);
+    void paintBackground (juce::Graphics&);
     void paintRingFrames (juce::Graphics&);
     void paintMeter (juce::Graphics&);
 
