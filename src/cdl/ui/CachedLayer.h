@@ -33,9 +33,7 @@ public:
         if (area.isEmpty())
             return;
 
-        // At a fractional density the copy would land between pixels and blur: draw in place.
-        const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
-        if (density != std::round (density))
+        if (drawsInPlace (g))
         {
             const juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (area.getPosition());
@@ -43,6 +41,7 @@ public:
             return;
         }
 
+        const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
         const int width = juce::jmax (1, juce::roundToInt ((float) area.getWidth() * density));
         const int height = juce::jmax (1, juce::roundToInt ((float) area.getHeight() * density));
         if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
@@ -58,6 +57,14 @@ public:
                                 juce::AffineTransform::scale ((float) area.getWidth() / (float) width,
                                                               (float) area.getHeight() / (float) height)
                                     .translated ((float) area.getX(), (float) area.getY()));
+    }
+
+    /** Whether a layer draws in place on this context, without its image: at a fractional
+        density the copy would land between pixels and blur. */
+    static bool drawsInPlace (juce::Graphics& g)
+    {
+        const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
+        return density != std::round (density);
     }
 
     /** Makes the next paint draw the layer afresh. */
