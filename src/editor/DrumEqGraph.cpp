@@ -40,6 +40,7 @@ DrumEqGraph::DrumEqGraph (VortaneProcessor& processorToUse) :
             repaint();
     };
     addAndMakeVisible (undoButton);
+    setOpaque (true); // the paint starts with the cached background
     startTimer (33);
 }
 

@@ -127,7 +127,7 @@ private:
     VortaneProcessor& processor;
     cdl::FreeBands bands;
     cdl::GraphSpectrum outSpectrum, bodySpectrum, powerSpectrum;
-    cdl::CachedLayer background; // panel and grid
+    cdl::CachedLayer background { cdl::CachedLayer::Content::opaque }; // background, panel and grid
     float bodyGrShown = 0.0f;
     float powerGrShown = 0.0f;
     float pressY = 0.0f;

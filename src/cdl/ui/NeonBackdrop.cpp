@@ -135,16 +135,12 @@ void NeonBackdrop::paint (juce::Graphics& g, juce::Rectangle<int> area)
     if (rendered.isNull() || rendered.getWidth() != width || rendered.getHeight() != height)
     {
         rendered = juce::Image (juce::Image::ARGB, width, height, true);
-        drawn.clear();
         juce::Graphics cacheGraphics (rendered);
         // Drawn in the area's own coordinates, with its top-left corner at the image's origin.
         cacheGraphics.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (kCacheScale));
         drawBackdrop (cacheGraphics, area.toFloat());
     }
 
-    // Resampling the large cache costs more than the rest of a page's paint: the result at the
-    // drawn size is kept too, and rebuilt with the cache.
-    drawn.paint (g, area, [this, width, height, area] (juce::Graphics& layer)
-                 { layer.drawImageTransformed (rendered, juce::AffineTransform::scale ((float) area.getWidth() / (float) width, (float) area.getHeight() / (float) height)); });
+    g.drawImageTransformed (rendered, juce::AffineTransform::scale (1.0f / kCacheScale).translated ((float) area.getX(), (float) area.getY()));
 }
 } // namespace cdl

@@ -1,9 +1,8 @@
 // The optional neon backdrop of a page: soft glows, two fans of glowing wave lines, a fade at
 // the bottom and a dark pool behind the logo. Rendered once at twice the page's resolution into
-// a cached image, kept again at the drawn size, and copied from there on every paint. Message thread only.
+// a cached image and resampled from there on every paint, which is costly: a page draws it into
+// its own cached background. Message thread only.
 #pragma once
-
-#include "cdl/ui/CachedLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +23,5 @@ public:
 
 private:
     juce::Image rendered;
-    CachedLayer drawn;
 };
 } // namespace cdl

@@ -36,6 +36,7 @@ FreeEqGraph::FreeEqGraph (juce::AudioProcessorValueTreeState& stateToUse, Scope&
     addAndMakeVisible (undoButton);
 
     setWantsKeyboardFocus (true);
+    setOpaque (true); // the paint starts with the cached background
     startTimer (33);
 }
 

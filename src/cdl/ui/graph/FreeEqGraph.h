@@ -127,7 +127,7 @@ private:
     juce::TextButton bypassButton { "EQ BYPASS" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     GraphSpectrum outSpectrum;
-    CachedLayer background; // panel and grid
+    CachedLayer background { CachedLayer::Content::opaque }; // background, panel and grid
 
     int dragBand = -1;
     int bandUnderMouse = -1;

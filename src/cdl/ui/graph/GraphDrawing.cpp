@@ -76,6 +76,7 @@ void drawPanelAndGrid (juce::Graphics& g, CachedLayer& cache, const GraphGeometr
 {
     cache.paint (g, { width, height }, [&] (juce::Graphics& layer)
                  {
+        layer.fillAll (kBg);
         drawPanel (layer, width, height);
         drawGrid (layer, geo); });
 }

@@ -19,7 +19,8 @@ void drawPanel (juce::Graphics&, int width, int height);
 /** Gain lines at 0, +-6 and +-12 dB and frequency lines from 50 Hz to 10 kHz, labelled. */
 void drawGrid (juce::Graphics&, const GraphGeometry&);
 
-/** The panel and the grid, copied from the cache, which draws them again when the size changes. */
+/** The background, the panel and the grid, which cover the whole graph: copied from the cache
+    (opaque), which draws them again when the size changes. */
 void drawPanelAndGrid (juce::Graphics&, CachedLayer& cache, const GraphGeometry&, int width, int height);
 
 /** A spectrum filled down to the plot bottom and outlined. */

@@ -3,6 +3,7 @@
 #include "cdl/ui/page/Editor.h"
 
 #include "BinaryData.h"
+#include "cdl/ui/ComponentBuffer.h"
 #include "cdl/ui/NeonBackdrop.h"
 #include "cdl/ui/Palette.h"
 
@@ -89,7 +90,7 @@ Editor::Editor (juce::AudioProcessor& processorToEdit,
         repaint();
     }
 
-    setOpaque (true); // the paint fills the whole page first
+    setOpaque (true); // the cached background covers the whole page
     setSize (layout.width(), layout.height());
     startTimer (kTimerIntervalMs);
 }
@@ -99,6 +100,12 @@ Editor::~Editor()
     stopTimer();
     // Before anything goes: no child may still refer to the embedded look when it is destroyed.
     setLookAndFeel (nullptr);
+}
+
+void Editor::addBuffered (juce::Component& child)
+{
+    ComponentBuffer::attach (child);
+    addAndMakeVisible (child);
 }
 
 std::unique_ptr<Editor::Control> Editor::cellControl (const page::LayoutCell& cell)
@@ -126,7 +133,7 @@ std::unique_ptr<Editor::Control> Editor::makeControl (const page::LayoutCell& ce
     label.setText (parameter->getName (kLabelNameLength), juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (kLabelFontSize, juce::Font::plain));
-    addAndMakeVisible (label);
+    addBuffered (label);
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         makeChoiceControl (*control, *choice, cell.prefix);
@@ -144,7 +151,7 @@ void Editor::makeChoiceControl (Control& control, juce::AudioParameterChoice& pa
             control.combo = std::make_unique<juce::ComboBox>();
             control.combo->addItemList (parameter.choices, 1);
             control.comboAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, control.paramId, *control.combo);
-            addAndMakeVisible (*control.combo);
+            addBuffered (*control.combo);
             break;
         }
         case ChoiceKind::toggle:
@@ -163,7 +170,7 @@ void Editor::makeKnob (Control& control, juce::RangedAudioParameter& parameter, 
 
     control.slider = std::make_unique<FiniteSlider>();
     auto& slider = *control.slider;
-    addAndMakeVisible (slider); // first, so that its text box is made by the page's look
+    addBuffered (slider); // first, so that its text box is made by the page's look
     slider.setSliderStyle (fader ? juce::Slider::LinearVertical : juce::Slider::RotaryHorizontalVerticalDrag);
     // With a bypass link the button under the knob shows the value instead.
     slider.setTextBoxStyle (bypass != nullptr ? juce::Slider::NoTextBox : juce::Slider::TextBoxBelow, false, kTextBoxWidth, kTextBoxHeight);

@@ -1,6 +1,8 @@
 // A page of the editor: a grid of controls bound to the parameters of one tree, built from a
 // short layout description, with a title and logo panel on the left, a main meter on the right
-// and decorations (status texts, mini toggles, knob arcs) added by its owner. Message thread.
+// and decorations (status texts, mini toggles, knob arcs) added by its owner. The page and its
+// controls keep what they paint as images between changes, so a tick's repaint mostly copies.
+// Message thread.
 //
 // The class is split by concern: construction and the controls' behaviour (Editor.cpp,
 // EditorControls.cpp), decorations (EditorDecorations.cpp), layout, painting, timer and mouse
@@ -153,7 +155,8 @@ public:
     std::unique_ptr<juce::TextButton> globalBypassButton;
     std::unique_ptr<juce::ParameterAttachment> globalBypassAttachment;
     juce::Image logo;
-    CachedLayer logoLayer; // the logo at its drawn size
+    CachedLayer background { CachedLayer::Content::opaque }; // all the page paints under its children but the meter
+    juce::String backgroundLatency;                          // the latency text the background shows
     int columns = 1;
     std::vector<Section> sections;
     std::vector<std::pair<int, int>> ringGroups; // first and last index into controls
@@ -191,10 +194,13 @@ private:
     void makeBypassLink (Control&, juce::RangedAudioParameter& bypass);
     void makeGlobalBypass (juce::RangedAudioParameter&);
 
+    /** Adds and shows a child whose paint is kept as an image until it repaints. */
+    void addBuffered (juce::Component&);
     /** The first control with this parameter ID, or null. */
     Control* findControl (const juce::String& id) const;
     void updateStatuses();
     void paintKnobArcs (juce::Graphics&);
+    void paintBackground (juce::Graphics&);
     void paintRingFrames (juce::Graphics&);
     void paintMeter (juce::Graphics&);
 

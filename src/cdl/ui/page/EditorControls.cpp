@@ -51,7 +51,7 @@ void Editor::makeSwitch (Control& control, juce::AudioParameterChoice& parameter
         setLit (button, (index == 1) != litOnFirst);
     };
     control.buttonAttachment = bindFlip (button, parameter, std::move (onChange));
-    addAndMakeVisible (button);
+    addBuffered (button);
 }
 
 void Editor::makeCycle (Control& control, juce::AudioParameterChoice& parameter)
@@ -77,7 +77,7 @@ void Editor::makeCycle (Control& control, juce::AudioParameterChoice& parameter)
         a->setValueAsCompleteGesture ((float) (hasOff ? kNextWithOff : kNextInSequence)[(size_t) current]);
     };
     control.buttonAttachment->sendInitialUpdate();
-    addAndMakeVisible (button);
+    addBuffered (button);
 }
 
 std::unique_ptr<Editor::Control> Editor::makeResetButton (const page::LayoutCell& cell)
@@ -97,7 +97,7 @@ std::unique_ptr<Editor::Control> Editor::makeResetButton (const page::LayoutCell
             }
         }
     };
-    addAndMakeVisible (*control->button);
+    addBuffered (*control->button);
     return control;
 }
 
@@ -111,7 +111,7 @@ void Editor::makeGlobalBypass (juce::RangedAudioParameter& parameter)
     button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     globalBypassAttachment = bindFlip (button, parameter, [&button] (float value)
                                        { setLit (button, value > 0.5f); });
-    addAndMakeVisible (button);
+    addBuffered (button);
 }
 
 void Editor::makeBypassLink (Control& control, juce::RangedAudioParameter& bypass)
@@ -130,6 +130,6 @@ void Editor::makeBypassLink (Control& control, juce::RangedAudioParameter& bypas
                                          { refreshBypassLink (control, bypassText); });
     control.slider->onValueChange = [&control, bypassText]
     { refreshBypassLink (control, bypassText); };
-    addAndMakeVisible (button);
+    addBuffered (button);
 }
 } // namespace cdl

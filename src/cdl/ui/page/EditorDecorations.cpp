@@ -89,7 +89,7 @@ void Editor::addMiniToggle (const juce::String& controlId, const juce::String& p
     button.setColour (juce::TextButton::textColourOffId, kCream.withAlpha ((juce::uint8) 0x99));
     toggle.attachment = bindFlip (button, *parameter, [&button] (float value)
                                   { setLit (button, value > 0.5f); });
-    addAndMakeVisible (button);
+    addBuffered (button);
 
     miniToggles.push_back (std::move (toggle));
     placeRings();

@@ -1,6 +1,6 @@
-// The page once built: where its children go, what it paints under them (panel, logo, title,
-// latency, section titles, ring frames, main meter), its 33 ms timer and presses on its own
-// surface. Message thread.
+// The page once built: where its children go, what it paints under them (the cached background
+// of backdrop, logo, title, latency, section titles and ring frames; the main meter), its 33 ms
+// timer and presses on its own surface. Message thread.
 #include "cdl/dsp/DspMath.h"
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/page/Editor.h"
@@ -139,6 +139,23 @@ void Editor::resized()
 
 void Editor::paint (juce::Graphics& g)
 {
+    // All but the meter stays the same between ticks: kept as one opaque image, drawn again
+    // when the page's size or the latency text changes.
+    shownLatency = processor.getLatencySamples();
+    const auto latency = latencyText (shownLatency, processor.getSampleRate());
+    if (latency != backgroundLatency)
+    {
+        background.clear();
+        backgroundLatency = latency;
+    }
+    background.paint (g, getLocalBounds(), [this] (juce::Graphics& layer)
+                      { paintBackground (layer); });
+
+    paintMeter (g);
+}
+
+void Editor::paintBackground (juce::Graphics& g)
+{
     const int width = getWidth(), height = getHeight();
     const int L = std::min (width, kPanelWidth);
 
@@ -149,9 +166,7 @@ void Editor::paint (juce::Graphics& g)
     if (logo.isValid())
     {
         g.setOpacity (1.0f);
-        const juce::Rectangle<int> box (12, 12, std::max (L - 24, 0), std::max (height - 24, 0));
-        logoLayer.paint (g, box, [this, box] (juce::Graphics& layer)
-                         { layer.drawImage (logo, box.withZeroOrigin().toFloat(), juce::RectanglePlacement::centred); });
+        g.drawImage (logo, juce::Rectangle<int> (12, 12, std::max (L - 24, 0), std::max (height - 24, 0)).toFloat(), juce::RectanglePlacement::centred);
     }
 
     const auto titleFont = bold (22.0f);
@@ -159,11 +174,10 @@ void Editor::paint (juce::Graphics& g)
     g.setFont (titleFont);
     drawText (g, title, (float) (L + 8), 0.0f, (float) std::max (width - L - 8, 0), (float) std::min (height, 44), juce::Justification::centredLeft);
 
-    shownLatency = processor.getLatencySamples();
     const int titleWidth = juce::roundToInt (titleFont.getStringWidthFloat (title));
     g.setColour (kCream.withAlpha ((juce::uint8) 0x73));
     g.setFont (bold (10.5f));
-    drawText (g, latencyText (shownLatency, processor.getSampleRate()), (float) (L + titleWidth + 22), 15.0f, 150.0f, 14.0f, juce::Justification::centredLeft);
+    drawText (g, backgroundLatency, (float) (L + titleWidth + 22), 15.0f, 150.0f, 14.0f, juce::Justification::centredLeft);
 
     const float gridWidth = (float) (columns * kColumnWidth - 12);
     for (const auto& section : sections)
@@ -176,7 +190,6 @@ void Editor::paint (juce::Graphics& g)
     }
 
     paintRingFrames (g);
-    paintMeter (g);
 }
 
 void Editor::paintRingFrames (juce::Graphics& g)

@@ -311,3 +311,38 @@ TEST_F (PageFixture, AFullPageDrawsEveryKindOfControl)
     EXPECT_TRUE (vortane::test::containsColour (image, page->globalBypassButton->getBounds(), cdl::kPanel, 12));
 }
 } // namespace
+
+// The page's children keep what they paint as images: every change a control shows (its value,
+// text, light, colour or opacity) is on the next paint, as on a page that never painted before.
+TEST_F (PageFixture, BufferedControlsShowEveryChangeOnTheNextPaint)
+{
+    const juce::StringArray layout { "!bypass", "learn", "~mode", "shape", "[thr>gatebyp", "speed]", "|out", "gain" };
+    auto page = makePage (layout, 7);
+    render (*page);
+
+    const struct
+    {
+        const char* id;
+        float value;
+    } changes[] {
+        { "thr", -42.0f },   // a knob's arc, pointer and value on its link button
+        { "gain", 6.0f },    // a knob's text box
+        { "out", -12.0f },   // a fader
+        { "gatebyp", 1.0f }, // a bypass link: its button lit, the knob dimmed
+        { "speed", 1.0f },   // a switch
+        { "mode", 2.0f },    // a cycle button, orange on its Off choice
+        { "shape", 3.0f },   // a combo box
+        { "bypass", 1.0f },  // the global bypass
+    };
+    for (const auto& c : changes)
+    {
+        hostSets (c.id, c.value);
+        const auto shown = render (*page);
+        const auto fresh = render (*makePage (layout, 7));
+        int stale = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                stale += shown.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (stale, 0) << c.id;
+    }
+}
