@@ -127,7 +127,13 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
 
     const bool bypass = settings.bypass;
     const float polarity = settings.invert ? -1.0f : 1.0f;
-    float outGain = context.outGain; // a local: the output writes cannot alias it
+    // Locals: the output writes cannot alias them.
+    float outGain = context.outGain;
+    const float target = outTarget, smoothing = outSmoothing;
+
+    // A gain that one step leaves as it is stays there for the whole run, which then carries
+    // no chain of smoothing steps from sample to sample.
+    const bool resting = cdl::smooth (outGain, target, smoothing) == outGain;
 
     for (int i = 0; i < count; ++i)
     {
@@ -136,7 +142,8 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         context.scope.write (cdl::Scope::power, scopeStart, i, bypass ? 0.0f : powerAdded[i] * outGain / (float) C);
         context.scope.write (cdl::Scope::bodyParallel, scopeStart, i, bypass ? 0.0f : bodyAdded[i] * outGain / (float) C);
 
-        outGain = cdl::smooth (outGain, outTarget, outSmoothing);
+        if (! resting)
+            outGain = cdl::smooth (outGain, target, smoothing);
 
         for (int k = 0; k < C; ++k)
             channels[k][i] = bypass ? delayed[k][i] : polarity * (signal.frames[i][k] * outGain);
