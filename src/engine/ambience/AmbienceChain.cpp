@@ -92,9 +92,9 @@ void AmbienceChain::compress (cdl::LaneBlock& signal, ChainContext& context, flo
         const float* h = signal.frames[i];
         loudest[i] = std::max (std::abs (h[0]), std::abs (h[1]));
         runPeak = std::max (runPeak, loudest[i]);
-        context.learn.record (loudest[i]);
     }
     peak = runPeak;
+    context.learn.record (loudest, signal.numFrames);
 
     float feedback[2] { compFeedback[0], compFeedback[1] };
     for (int i = 0; i < signal.numFrames; ++i)

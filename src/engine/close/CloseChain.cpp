@@ -4,6 +4,33 @@
 
 namespace vortane
 {
+namespace
+{
+    // The gated frames that the sweep's pass takes one at a time. The gate runs inside that
+    // pass and opens in the very sample in which a hit was accepted: the last sample of the
+    // frame that judged it. Its motion and the band envelope are held by value, so that in the
+    // sweep's copy they stay in registers.
+    template <int C>
+    struct GatedFrames
+    {
+        const HitDetector::Hit* nextHit;
+        float lowLevel;
+        const cdl::LaneBlock* bands;
+        const float* delayed[2];
+        LookaheadGate::Motion gate;
+        HitDetector::BandEnvelope envelope;
+
+        __m128 operator() (int i, bool& hit) noexcept
+        {
+            hit = nextHit->frame == i;
+            if (hit)
+                gate.accept ((nextHit++)->peak, lowLevel);
+            const __m128 gain = _mm_set1_ps (gate.step (envelope.follow (bands->frames[i][0])));
+            return _mm_mul_ps (_mm_setr_ps (delayed[0][i], C > 1 ? delayed[1][i] : 0.0f, 0.0f, 0.0f), gain);
+        }
+    };
+} // namespace
+
 void CloseChain::prepare (double newSampleRate, const CloseSettings&)
 {
     sampleRate = newSampleRate;
@@ -66,34 +93,30 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
     cdl::LaneBlock signal, bands, taps;
     signal.numFrames = bands.numFrames = count;
     float mono[cdl::LaneBlock::kMaxFrames];
-    float delayed[2][cdl::LaneBlock::kMaxFrames] {};
+    float delayed[2][cdl::LaneBlock::kMaxFrames]; // a mono run fills and reads only the first
     float* const delayedChannels[2] { delayed[0], delayed[1] };
     float bodyAdded[cdl::LaneBlock::kMaxFrames], powerAdded[cdl::LaneBlock::kMaxFrames];
 
+    const float* const left = channels[0];
+    const float* const right = channels[C - 1];
     for (int i = 0; i < count; ++i)
     {
-        float m = channels[0][i];
+        float m = left[i];
         if constexpr (C > 1)
-            m = (channels[0][i] + channels[1][i]) / 2.0f;
+            m = (left[i] + right[i]) / 2.0f;
         mono[i] = m;
-        context.learn.record (m);
         bands.set (i, m, m);
     }
+    context.learn.record (mono, count);
     detector.filterBands (bands);
     HitDetector::Hits hits;
     detector.findHits (mono, bands, hits, context.published);
     gate.delay<C> (channels, count, delayedChannels);
 
-    // The gate runs inside the sweep's pass and opens in the very sample in which a hit was
-    // accepted: the last sample of the frame that judged it.
-    const HitDetector::Hit* nextHit = hits;
-    sweep.process (signal, firstIndex, [&] (int i, bool& hit)
-                   {
-        hit = nextHit->frame == i;
-        if (hit)
-            gate.accept ((nextHit++)->peak, detector.lowLevelFloor());
-        const __m128 gain = _mm_set1_ps (gate.step (detector.followEnvelope (bands.frames[i][0])));
-        return _mm_mul_ps (_mm_setr_ps (delayed[0][i], delayed[1][i], 0.0f, 0.0f), gain); });
+    GatedFrames<C> frames { hits, detector.lowLevelFloor(), &bands, { delayed[0], delayed[1] }, gate.motion(), detector.bandEnvelope() };
+    sweep.process (signal, firstIndex, frames);
+    gate.keep (frames.gate);
+    detector.keep (frames.envelope);
 
     tone.cleanBodySub (signal, taps);
     bodyParallel.process<C> (signal, taps, bodyAdded);
@@ -104,7 +127,13 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
 
     const bool bypass = settings.bypass;
     const float polarity = settings.invert ? -1.0f : 1.0f;
-    float outGain = context.outGain; // a local: the output writes cannot alias it
+    // Locals: the output writes cannot alias them.
+    float outGain = context.outGain;
+    const float target = outTarget, smoothing = outSmoothing;
+
+    // A gain that one step leaves as it is stays there for the whole run, which then carries
+    // no chain of smoothing steps from sample to sample.
+    const bool resting = cdl::smooth (outGain, target, smoothing) == outGain;
 
     for (int i = 0; i < count; ++i)
     {
@@ -113,7 +142,8 @@ void CloseChain::runFrames (float* const* channels, int count, int firstIndex, i
         context.scope.write (cdl::Scope::power, scopeStart, i, bypass ? 0.0f : powerAdded[i] * outGain / (float) C);
         context.scope.write (cdl::Scope::bodyParallel, scopeStart, i, bypass ? 0.0f : bodyAdded[i] * outGain / (float) C);
 
-        outGain = cdl::smooth (outGain, outTarget, outSmoothing);
+        if (! resting)
+            outGain = cdl::smooth (outGain, target, smoothing);
 
         for (int k = 0; k < C; ++k)
             channels[k][i] = bypass ? delayed[k][i] : polarity * (signal.frames[i][k] * outGain);

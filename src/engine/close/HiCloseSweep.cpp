@@ -14,8 +14,7 @@ void HiCloseSweep::prepare (double newSampleRate) noexcept
     piFmax = juce::MathConstants<float>::pi * fmax;
     mixCoefficient = cdl::onePoleCoefficient (0.001, sampleRate);
 
-    sinceHit = 1 << 30; // long after any hit: filtered at "hiclose" until the first one
-    sweepMix = 0.0f;
+    moved = {}; // long after any hit: filtered at "hiclose" until the first one
     sweepG = 1.0f;
     cutoffPosition = -1.0f;
     inner.set (sweepG);

@@ -24,10 +24,14 @@ public:
     /** Fills out with the sweep's output, taking each gated frame (channel k in lane k) from
         source (i, hit), which sets hit when a hit was accepted in frame i: the sweep restarts
         there. firstIndex is the block position of frame 0. Frames are taken one at a time, so
-        that the caller's work for each frame overlaps with the filter. */
+        that the caller's work for each frame overlaps with the filter. The pass steps a copy of
+        source and gives it back at the end: a state the source holds by value then stays in
+        registers, where through a reference every store to out could alias it. */
     template <typename Source>
-    void process (cdl::LaneBlock& out, int firstIndex, Source&& source) noexcept
+    void process (cdl::LaneBlock& out, int firstIndex, Source& source) noexcept
     {
+        Source frames = source;
+        Progress progress = moved;
         __m128 s[4];
         for (int k = 0; k < 4; ++k)
             s[k] = sweepState[k].load();
@@ -37,46 +41,56 @@ public:
             // The cutoff moves only at every 16th sample of the block, so the frames up to the
             // next such sample share one set of coefficients.
             const int end = std::min (out.numFrames, begin + 16 - ((firstIndex + begin) & 15));
-            __m128 v = next (source, begin, firstIndex);
+            __m128 v = next (frames, progress, begin, firstIndex);
             const StageLanes innerLanes (inner), outerLanes (outer);
             for (int i = begin;;)
             {
                 const __m128 lp = outerLanes.run (s[2], s[3], innerLanes.run (s[0], s[1], v));
-                out.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (sweepMix))));
+                out.set (i, _mm_add_ps (v, _mm_mul_ps (_mm_sub_ps (lp, v), _mm_set1_ps (progress.mix))));
                 if (++i == end)
                     break;
-                v = next (source, i, firstIndex);
+                v = next (frames, progress, i, firstIndex);
             }
             begin = end;
         }
 
         for (int k = 0; k < 4; ++k)
             sweepState[k].store (s[k]);
+        moved = progress;
+        source = frames;
     }
 
 private:
     static constexpr int kSinceHitLimit = 1 << 29;
 
+    // What moves every sample: samples since the last hit and the filter's share of the output.
+    struct Progress
+    {
+        int sinceHit = 1 << 30;
+        float mix = 0.0f;
+    };
+
     // Frame i of the run from source, and the sweep's step for it.
     template <typename Source>
-    __m128 next (Source& source, int i, int firstIndex) noexcept
+    __m128 next (Source& source, Progress& progress, int i, int firstIndex) noexcept
     {
         bool hit = false;
         const __m128 v = source (i, hit);
         if (hit)
-            sinceHit = 0;
-        step (firstIndex + i);
+            progress.sinceHit = 0;
+        step (progress, firstIndex + i);
         return v;
     }
 
     // Once per frame before its filtering; i counts the samples of the block from 0.
-    void step (int i) noexcept
+    void step (Progress& progress, int i) noexcept
     {
+        int& sinceHit = progress.sinceHit;
         if (sinceHit < kSinceHitLimit)
             ++sinceHit;
 
         // The sweep's position is above 0 exactly when the delay has passed.
-        sweepMix = cdl::smooth (sweepMix, sweepOn && sinceHit > delaySamples ? 1.0f : 0.0f, mixCoefficient);
+        progress.mix = cdl::smooth (progress.mix, sweepOn && sinceHit > delaySamples ? 1.0f : 0.0f, mixCoefficient);
 
         // The tangent is the costly part, so the cutoff moves in steps of 16 samples.
         if ((i & 15) == 0)
@@ -124,8 +138,7 @@ private:
 
     void setCutoff (float t) noexcept;
 
-    int sinceHit = 1 << 30;
-    float sweepMix = 0.0f;
+    Progress moved;
     float sweepG = 1.0f;
     float cutoffPosition = -1.0f;   // the position sweepG was computed for; -1 forces the next
     cdl::PackedLanes sweepState[4]; // inner s1, s2, outer s1, s2; channel k in lane k

@@ -27,7 +27,7 @@ void HitDetector::prepare (double sampleRate) noexcept
     ringIndex = 0;
     framesSinceOnset = 1000;
     pendingCount = 0;
-    bandEnvelope = 0.0f;
+    envelope.level = 0.0f;
     frame = {};
     std::fill (std::begin (peakRing), std::end (peakRing), 0.0f);
     std::fill (std::begin (peakRingA), std::end (peakRingA), 0.0f);
@@ -63,7 +63,7 @@ void HitDetector::begin (const CloseSettings& s) noexcept
     strongLevel = s.strong - g / 2.0f;
     lowLevel = cdl::dbToGainOrZero (s.strong - g - 8.0f);
     bandRatio = s.drum == drum::kick ? 0.3 : 0.5;
-    envelopeFall = s.gateFast ? envelopeFallFast : envelopeFallNormal;
+    envelope.fall = s.gateFast ? envelopeFallFast : envelopeFallNormal;
 }
 
 void HitDetector::findHits (const float* mono, const cdl::LaneBlock& bands, Hits& hits, PublishedValues& published) noexcept

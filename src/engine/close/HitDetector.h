@@ -54,13 +54,23 @@ public:
         later one. */
     void findHits (const float* mono, const cdl::LaneBlock& bands, Hits&, PublishedValues&) noexcept;
 
-    /** Moves the band envelope on by one sample of band A and returns it; the gate reads it
-        sample by sample. */
-    float followEnvelope (float a) noexcept
+    /** The band envelope that the gate reads sample by sample. The chain steps a copy over a
+        run of frames and keeps it afterwards, so that it stays in a register. */
+    struct BandEnvelope
     {
-        bandEnvelope = std::max (bandEnvelope * envelopeFall, std::abs (a));
-        return bandEnvelope;
-    }
+        float level = 0.0f;
+        float fall = 0.0f; // per block
+
+        /** Moves on by one sample of band A and returns the envelope. */
+        float follow (float a) noexcept
+        {
+            level = std::max (level * fall, std::abs (a));
+            return level;
+        }
+    };
+
+    BandEnvelope bandEnvelope() const noexcept { return envelope; }
+    void keep (const BandEnvelope& e) noexcept { envelope = e; }
 
     /** Close-level floor for a hit accepted in this block (linear). */
     float lowLevelFloor() const noexcept { return lowLevel; }
@@ -90,13 +100,12 @@ private:
     int framesSinceOnset = 1000;
     int pendingFrames[kMaxPending] {};
     int pendingCount = 0;
-    float bandEnvelope = 0.0f;
+    BandEnvelope envelope;
     float hitPeak = 0.0f;
 
     // Per block.
     float strong = 0.0f, lowerLevel = 0.0f, strongLevel = 0.0f, lowLevel = 0.0f;
     double bandRatio = 0.5;
-    float envelopeFall = 0.0f;
 
     // Fixed by the sample rate.
     float envelopeFallNormal = 0.0f, envelopeFallFast = 0.0f;

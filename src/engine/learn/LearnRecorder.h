@@ -3,6 +3,7 @@
 // prepareToPlay; the message thread reads values() only while pending is set.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -53,13 +54,16 @@ public:
         return true;
     }
 
-    /** Appends one value while recording; a full buffer ends the recording. */
-    void record (float value) noexcept
+    /** Appends numValues values while recording; a full buffer ends the recording and drops
+        the rest. */
+    void record (const float* values, int numValues) noexcept
     {
         if (! listening)
             return;
 
-        buffer[(size_t) count++] = value;
+        const int n = std::min (numValues, capacity - count);
+        std::copy (values, values + n, buffer.begin() + count);
+        count += n;
         if (count >= capacity)
         {
             listening = false;
