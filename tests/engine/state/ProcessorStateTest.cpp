@@ -367,6 +367,28 @@ TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
     EXPECT_NEAR (value (target, "note"), 123.4f, 1.0e-4f);
 }
 
+TEST (SavedState, AProcessingInstructionPastTheFirstTagIsRefusedSinceTheParserWouldLoopOnIt)
+{
+    // Inside an element the parser steps back over an instruction to read the text after it,
+    // meets the instruction again and never returns.
+    const auto state = [] (const std::string& inside)
+    {
+        return wrapText (R"(<?xml version="1.0" encoding="UTF-8"?> <CDLVortane gateCal="1"><PARAM id="note" value="50"/>)"
+                         + inside + "</CDLVortane>");
+    };
+
+    for (const auto* inside : { "<?pi?>text", "<!-- c --><?pi?> <?pi?>\ntext" })
+    {
+        VortaneProcessor p;
+        load (p, state (inside));
+        EXPECT_EQ (value (p, "note"), parameter (p, "note").convertFrom0to1 (parameter (p, "note").getDefaultValue())) << inside;
+    }
+
+    VortaneProcessor p;
+    load (p, state ("text"));
+    EXPECT_EQ (value (p, "note"), 50.0f) << "the same state without the instruction loads";
+}
+
 TEST (SavedState, BlobsThatAreNotOurStateChangeNothingButTheLearnSwitch)
 {
     VortaneProcessor reference;
