@@ -3,12 +3,14 @@
 // differs from the last one is loaded into a second instance. A load sets every parameter, so
 // what the instance held before matters only where an input loads nothing. After every input
 // each parameter is finite and inside its range, the preset tick has changed nothing, the
-// audio is finite, the saved flags are 0 or 1, and the save restores the same values and flags.
-// Main thread.
+// audio is finite, the saved flags are 0 or 1, and the save restores the same values and flags
+// and saves again to the same bytes. Main thread.
 #include "ParameterChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using vortane::fuzz::require;
@@ -39,6 +41,17 @@ void requireWellFormedSave (const juce::MemoryBlock& blob, const VortaneProcesso
     require (xml->getIntAttribute ("eqOpen") == (int) processor.eqOpen.load()
                  && xml->getIntAttribute ("learned") == (int) processor.learned.load(),
              "saved flags differ from the instance's");
+}
+
+// Where the texts of two saves part, with some text of each from there, for the report.
+juce::String firstDifference (const juce::MemoryBlock& first, const juce::MemoryBlock& second)
+{
+    const auto textOf = [] (const juce::MemoryBlock& blob)
+    { return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9); };
+    const auto a = textOf (first), b = textOf (second);
+    const auto at = (size_t) (std::mismatch (a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    const auto from = at > 40 ? at - 40 : 0;
+    return juce::String (at) + "\n  " + a.substr (from, 120) + "\n  " + b.substr (from, 120);
 }
 
 struct Rig
@@ -85,6 +98,10 @@ struct Rig
         require (reloaded.eqOpen.load() == loaded.eqOpen.load() && reloaded.learned.load() == loaded.learned.load(),
                  "the saved state restores other flags");
 
+        juce::MemoryBlock savedAgain;
+        reloaded.getStateInformation (savedAgain);
+        if (savedAgain != saved)
+            vortane::fuzz::fail ("a restored state saves other bytes:", firstDifference (saved, savedAgain));
     }
 
     VortaneProcessor loaded, reloaded;

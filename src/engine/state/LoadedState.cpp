@@ -109,10 +109,12 @@ LoadedState makeLoadedState (const juce::XmlElement& root, juce::AudioProcessorV
     keepFirstOfRepeatedProperties (tree);
     dropNonCanonicalText (tree);
 
+    // The parameter tree ties a parameter to the last child whose "id" names it, whatever the
+    // child's type, sets the parameter from that child's value unchecked and writes later values
+    // there. So only the chosen "PARAM" entry may name a parameter: every other child that does
+    // is dropped.
     const auto parameterOf = [&apvts] (const juce::ValueTree& child)
-    {
-        return child.hasType (kParamType) ? apvts.getParameter (child[kId].toString()) : nullptr;
-    };
+    { return apvts.getParameter (child[kId].toString()); };
 
     // Children are taken out and put back rather than removed one by one, which would cost
     // time growing with the square of a hostile blob's entry count.
@@ -121,7 +123,7 @@ LoadedState makeLoadedState (const juce::XmlElement& root, juce::AudioProcessorV
 
     std::map<const juce::RangedAudioParameter*, Entry> chosen;
     for (size_t i = 0; i < children.size(); ++i)
-        if (auto* parameter = parameterOf (children[i]))
+        if (auto* parameter = parameterOf (children[i]); parameter != nullptr && children[i].hasType (kParamType))
             if (const auto value = finiteNumber (children[i][kValue]))
                 chosen[parameter] = { i, legalValue (*parameter, *value) };
 

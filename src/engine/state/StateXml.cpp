@@ -25,6 +25,12 @@ namespace
         if (text.find ("<!DOCTYPE") != std::string_view::npos)
             return false;
 
+        // Inside an element, the parser steps back over a processing instruction to read the
+        // text after it as a text block, finds the instruction's '<' first and starts over, for
+        // ever. A saved state has one instruction, its declaration, ahead of every tag.
+        if (const auto firstTag = text.find ('<'); firstTag != std::string_view::npos && text.find ("<?", firstTag + 1) != std::string_view::npos)
+            return false;
+
         int containerTags = 0;
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] == '>' && (i == 0 || text[i - 1] != '/') && ++containerTags > kMaxContainerTags)

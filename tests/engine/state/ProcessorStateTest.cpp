@@ -319,6 +319,45 @@ TEST (SavedState, EntriesNamedInOverlongUtf8AreDroppedSoASaveRestoresItself)
     EXPECT_EQ (save (reloaded), save (loaded));
 }
 
+TEST (SavedState, OnlyTheParametersOwnEntryMayNameItSoAnotherElementCannotTakeItsPlace)
+{
+    // The parameter tree ties a parameter to the last child naming it in "id", of any type: such
+    // a child would set the parameter from its unchecked value and take the later saves, while
+    // the real entry kept a stale value that the next load restores.
+    const auto blob = [] (const std::string& other)
+    {
+        return wrapText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <CDLVortane gateCal=\"1\">"
+                         "<PARAM id=\"hiclose\" value=\"5000.0\"/><PARAM id=\"phase\" value=\"1\"/>"
+                         + other + "<Extra id=\"future\" value=\"2\"/></CDLVortane>");
+    };
+    VortaneProcessor plain;
+    load (plain, blob (""));
+    const auto expected = save (plain);
+
+    const char* const others[] {
+        "<PARMA id=\"hiclose\" value=\"2500.0\"/>",
+        "<PARMA id=\"hiclose\" value=\"nan\"/>",
+        "<PARMA id=\"hiclose\"/>",
+        "<Extra id=\"phase\" value=\"0.5\"/>",
+    };
+    juce::Random random (7);
+    for (const auto* other : others)
+    {
+        SCOPED_TRACE (other);
+        VortaneProcessor loaded, reloaded;
+        randomise (loaded, random);
+        randomise (reloaded, random);
+
+        load (loaded, blob (other));
+        EXPECT_EQ (value (loaded, "hiclose"), 5000.0f);
+        EXPECT_EQ (value (loaded, "phase"), 1.0f);
+        EXPECT_EQ (save (loaded), expected) << "the same save as without the other element";
+
+        load (reloaded, save (loaded));
+        EXPECT_EQ (save (reloaded), expected);
+    }
+}
+
 TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
 {
     VortaneProcessor source;
@@ -326,6 +365,28 @@ TEST (SavedState, ALengthFieldBeyondTheDataReadsTheTextThatIsThere)
     VortaneProcessor target;
     load (target, withLengthField (save (source), 0x7ffffff0u));
     EXPECT_NEAR (value (target, "note"), 123.4f, 1.0e-4f);
+}
+
+TEST (SavedState, AProcessingInstructionPastTheFirstTagIsRefusedSinceTheParserWouldLoopOnIt)
+{
+    // Inside an element the parser steps back over an instruction to read the text after it,
+    // meets the instruction again and never returns.
+    const auto state = [] (const std::string& inside)
+    {
+        return wrapText (R"(<?xml version="1.0" encoding="UTF-8"?> <CDLVortane gateCal="1"><PARAM id="note" value="50"/>)"
+                         + inside + "</CDLVortane>");
+    };
+
+    for (const auto* inside : { "<?pi?>text", "<!-- c --><?pi?> <?pi?>\ntext" })
+    {
+        VortaneProcessor p;
+        load (p, state (inside));
+        EXPECT_EQ (value (p, "note"), parameter (p, "note").convertFrom0to1 (parameter (p, "note").getDefaultValue())) << inside;
+    }
+
+    VortaneProcessor p;
+    load (p, state ("text"));
+    EXPECT_EQ (value (p, "note"), 50.0f) << "the same state without the instruction loads";
 }
 
 TEST (SavedState, BlobsThatAreNotOurStateChangeNothingButTheLearnSwitch)
