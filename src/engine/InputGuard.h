@@ -2,22 +2,20 @@
 // line, where it would stay long after the input is finite again. Audio thread.
 #pragma once
 
+#include "cdl/dsp/SampleScan.h"
+
 #include <cmath>
 
 namespace vortane
 {
-/** Replaces every non-finite input sample with 0. The probe costs one multiply-add per sample
-    and vectorises; only a block that holds such a sample is searched. */
+/** Replaces every non-finite input sample with 0. The check takes four samples at a time; only
+    a block that holds such a sample is searched. */
 inline void replaceNonFiniteSamples (float* const* channels, int numChannels, int numSamples) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = channels[ch];
-        float probe = 0.0f;
-        for (int i = 0; i < numSamples; ++i)
-            probe += samples[i] * 0.0f; // 0 for every finite sample, NaN otherwise
-
-        if (probe == 0.0f)
+        if (cdl::allFinite (samples, numSamples))
             continue;
 
         for (int i = 0; i < numSamples; ++i)

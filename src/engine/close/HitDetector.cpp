@@ -1,6 +1,7 @@
 #include "engine/close/HitDetector.h"
 
 #include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SampleScan.h"
 #include "cdl/dsp/SectionDesign.h"
 
 #include <juce_core/juce_core.h>
@@ -88,25 +89,17 @@ void HitDetector::findHits (const float* mono, const cdl::LaneBlock& bands, Hits
 
 void HitDetector::accumulate (const float* mono, const cdl::LaneBlock& bands, int begin, int end) noexcept
 {
-    // A peak is a maximum of absolute values, which no order changes, so the input's peak
-    // takes four samples at a time. A NaN sample leaves a peak as it was (the accumulated
-    // maximum is the second operand). Band A's peak is lane 0 of the bands' peak.
-    const __m128 sign = _mm_set1_ps (-0.0f);
-    __m128 peaks = _mm_set1_ps (frame.peak);
-    int i = begin;
-    for (; i + 4 <= end; i += 4)
-        peaks = _mm_max_ps (_mm_andnot_ps (sign, _mm_loadu_ps (mono + i)), peaks);
-    for (; i < end; ++i)
-        peaks = _mm_max_ps (_mm_andnot_ps (sign, _mm_set1_ps (mono[i])), peaks);
-    peaks = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
-    peaks = _mm_max_ss (peaks, _mm_shuffle_ps (peaks, peaks, 1));
-    frame.peak = _mm_cvtss_f32 (peaks);
+    // A peak is a maximum of absolute values, which no order changes, so the input's peak is
+    // taken a run at a time; a NaN sample leaves it as it was. Band A's peak is lane 0 of the
+    // bands' peak.
+    frame.peak = std::max (frame.peak, cdl::maxAbs (mono + begin, end - begin));
 
     // Both energies add their squares (exact in double) in the order of the samples, so that
     // the sums come out as a sample-by-sample loop gives them, to the last bit.
+    const __m128 sign = _mm_set1_ps (-0.0f);
     __m128 bandPeaks = _mm_set_ss (frame.peakA);
     __m128d energies = _mm_setr_pd (frame.energyA, frame.energyB);
-    for (i = begin; i < end; ++i)
+    for (int i = begin; i < end; ++i)
     {
         const __m128 v = bands.get (i);
         bandPeaks = _mm_max_ps (_mm_andnot_ps (sign, v), bandPeaks);

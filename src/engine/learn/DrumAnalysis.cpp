@@ -6,6 +6,7 @@
 #include "engine/learn/DrumAnalysis.h"
 
 #include "cdl/dsp/DspMath.h"
+#include "cdl/dsp/SampleScan.h"
 #include "cdl/dsp/SectionDesign.h"
 #include "engine/learn/Median.h"
 #include "engine/learn/SideBySide.h"
@@ -15,7 +16,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
-#include <emmintrin.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,56 +49,17 @@ namespace
         bool isolated;
     };
 
-    // Whether every value is finite: x - x is 0 for a finite x and not a number otherwise.
-    bool allFinite (const float* values, int count) noexcept
-    {
-        const __m128 zero = _mm_setzero_ps();
-        __m128 finite = _mm_cmpeq_ps (zero, zero);
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            const __m128 v = _mm_loadu_ps (values + i);
-            finite = _mm_and_ps (finite, _mm_cmpeq_ps (_mm_sub_ps (v, v), zero));
-        }
-        bool all = _mm_movemask_ps (finite) == 0xf;
-        for (; i < count; ++i)
-            all = all && std::isfinite (values[i]);
-        return all;
-    }
-
     // The recording itself, or when it holds a value that is not finite, a copy of it in copy
     // with those values read as 0.
     const float* finiteRecording (const float* values, int count, std::vector<float>& copy)
     {
-        if (allFinite (values, count))
+        if (cdl::allFinite (values, count))
             return values;
 
         copy.resize ((size_t) count);
         for (size_t i = 0; i < copy.size(); ++i)
             copy[i] = std::isfinite (values[i]) ? values[i] : 0.0f;
         return copy.data();
-    }
-
-    // The largest magnitude of x[0 .. count - 1], a value that is not a number passed over. Eight
-    // running maxima side by side: a maximum is exact, so the order of the comparisons does not
-    // change it, and _mm_max_ps (v, m) keeps m where v is not a number, as std::max (m, v) does.
-    float maxAbs (const float* x, int count) noexcept
-    {
-        const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        __m128 m0 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
-        int i = 0;
-        for (; i + 8 <= count; i += 8)
-        {
-            m0 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i)), m0);
-            m1 = _mm_max_ps (_mm_and_ps (magnitudeBits, _mm_loadu_ps (x + i + 4)), m1);
-        }
-
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, _mm_max_ps (m0, m1));
-        float m = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
-        for (; i < count; ++i)
-            m = std::max (m, std::abs (x[i]));
-        return m;
     }
 
     // Onsets: a block more than 5 dB above the mean of the previous 30 blocks, above -50 dB and at
@@ -262,7 +223,7 @@ namespace
 
         for (int w = 0; w < kReleaseWindows; ++w)
         {
-            const float m = maxAbs (y + w * window, window);
+            const float m = cdl::maxAbs (y + w * window, window);
             if (w < 12)
             {
                 if (m > peak)
@@ -484,7 +445,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
 
     std::vector<float> envelope ((size_t) n);
     for (int j = 0; j < n; ++j)
-        envelope[(size_t) j] = maxAbs (x + j * b, b);
+        envelope[(size_t) j] = cdl::maxAbs (x + j * b, b);
 
     // The loudest hit always becomes strong, so hits and strong hits are empty together.
     const auto strong = strongHits (findOnsets (envelope));
@@ -547,7 +508,7 @@ DrumLearnResult analyseDrum (const float* values, int count, double fs, int drum
         const int releaseAvailable = std::min (count - s0, releaseSpan);
         bands.keep (s0, std::max ({ levelEnd, hasRelease ? s0 + releaseAvailable : 0, hasDecay ? decayEnd + 1 : 0 }));
 
-        levels.push_back (cdl::gainToDb (maxAbs (bands.level (s0), levelEnd - s0) + 1e-9f));
+        levels.push_back (cdl::gainToDb (cdl::maxAbs (bands.level (s0), levelEnd - s0) + 1e-9f));
         if (hasRelease)
         {
             appendFound (bodyReleases, releaseMs (bands.body (s0), releaseAvailable, window));
