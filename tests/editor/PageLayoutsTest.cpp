@@ -63,7 +63,9 @@ TEST (PageLayouts, NameOnlyParametersOfThePlugIn)
         {
             EXPECT_NE (processor.apvts.getParameter (cell.paramId), nullptr) << page << ": " << cell.paramId;
             if (cell.bypassId.isNotEmpty())
+            {
                 EXPECT_NE (processor.apvts.getParameter (cell.bypassId), nullptr) << page << ": " << cell.bypassId;
+            }
         }
     }
 }

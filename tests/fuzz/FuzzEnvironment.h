@@ -1,9 +1,11 @@
 // What every harness sets up once per process, from LLVMFuzzerInitialize on the main thread
 // (which becomes the message thread): fresh TMPDIR and HOME folders, so that no input reads
-// or leaves anything in the user's files (the shared spectra file lives in TMPDIR), the
-// framework, up until the process ends, and the harness's rig. A failed check prints what
-// broke and aborts, which libFuzzer reports as a finding together with the input.
+// or leaves anything in the user's files (the shared spectra file lives in TMPDIR), no X
+// display, the framework, up until the process ends, and the harness's rig. A failed check
+// prints what broke and aborts, which libFuzzer reports as a finding together with the input.
 #pragma once
+
+#include "support/NoDisplay.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,6 +35,7 @@ inline void prepareProcess()
     fs::create_directories (root / "home");
     setenv ("TMPDIR", (root / "tmp").c_str(), 1);
     setenv ("HOME", (root / "home").c_str(), 1);
+    vortane::test::useNoDisplay();
     std::atexit ([]
                  {
                      std::error_code ignored;

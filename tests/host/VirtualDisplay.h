@@ -1,10 +1,11 @@
-// Gives the host tests an X display on a machine without a screen: when DISPLAY is unset, starts
-// Xvfb on a free display number from 64 up (it reports readiness through a pipe) for the rest of the
-// test process and stops it when the process ends; Xvfb also ends with the process if it
-// crashes. Like a host's toolkit, it ignores X protocol errors: JUCE sets its own handler only in
-// applications of its own, and without a window manager it asks for window-manager properties
-// that do not exist, which Xlib's default handler answers by ending the process. Called on the
-// test's main thread before any window opens.
+// Gives a host test an X display of its own: starts Xvfb on a free display number from 64 up (it
+// reports readiness through a pipe) for the rest of the test process, points DISPLAY at it and
+// stops it when the process ends; Xvfb also ends with the process if it crashes. The test's main
+// leaves DISPLAY naming no server, so a test never uses one that it did not start and that could
+// stop under it. Like a host's toolkit, it ignores X protocol errors: JUCE sets its own handler
+// only in applications of its own, and without a window manager it asks for window-manager
+// properties that do not exist, which Xlib's default handler answers by ending the process.
+// Called on the test's main thread before any window opens.
 #pragma once
 
 #include <csignal>
@@ -20,11 +21,11 @@ namespace vortane::test
 class VirtualDisplay
 {
 public:
-    /** True when a display is available, started here if need be. */
+    /** True when the display runs, started on the first call. */
     static bool ensure()
     {
         static VirtualDisplay display;
-        return std::getenv ("DISPLAY") != nullptr;
+        return display.server > 0;
     }
 
 private:
@@ -32,11 +33,7 @@ private:
     {
         ignoreXErrors();
 
-        if (std::getenv ("DISPLAY") != nullptr)
-            return;
-
-        // Never display 0: JUCE falls back to ":0.0" when DISPLAY is unset, so the host tests that
-        // run beside this one without a display would connect to it and die with it.
+        // Never display 0, where another program's server may run.
         for (int number = kFirstDisplay; number < kFirstDisplay + 64 && server <= 0; ++number)
             if (start (number))
                 setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1);

@@ -1,5 +1,8 @@
 // Test entry point: every run gets fresh TMPDIR and HOME folders, so no test reads or leaves
-// state in the user's files, and JUCE's message thread lives for the whole run.
+// state in the user's files, starts without a display, and JUCE's message thread lives for the
+// whole run.
+#include "support/NoDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -20,6 +23,7 @@ int main (int argc, char** argv)
     fs::create_directories (root / "home");
     setenv ("TMPDIR", (root / "tmp").c_str(), 1);
     setenv ("HOME", (root / "home").c_str(), 1);
+    vortane::test::useNoDisplay();
 
     int result = 0;
     {

@@ -10,7 +10,7 @@ namespace cdl
 namespace
 {
     constexpr int kMaxFileBytes = 16; // "100" with blanks around it fits easily
-    constexpr int kMaxDigits = 3;
+    constexpr int kMaxDigits = 3; // after leading zeros: more can never be 85 or 75
 } // namespace
 
 juce::File uiScaleFile()
@@ -29,6 +29,9 @@ float scaleFromText (const juce::String& text)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = p.getAndAdvance() == '-';
+
+    while (*p == '0')
+        ++p;
 
     int number = 0, digits = 0;
     for (; p.isDigit(); ++p)
@@ -61,10 +64,18 @@ juce::String readWindowSizeText (const juce::File& file)
 
     // The framework's decoder steps over a multi-byte character whole, past the end of the
     // bytes when the file cuts one short: text that is not UTF-8 counts as none.
-    if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+    // Like the framework's text loading, a leading byte-order mark is not part of the text.
+    const char* text = bytes;
+    if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        text += 3;
+        length -= 3;
+    }
+
+    if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
         return {};
 
-    return juce::String::fromUTF8 (bytes, (int) length);
+    return juce::String::fromUTF8 (text, (int) length);
 }
 
 float readStoredScale()

@@ -176,7 +176,9 @@ TEST (WindowSizeText, ReadsOnlyItsOwnPercentages)
         { "eighty-five", 1.0f },
         { "", 1.0f },
         { "8 5", 1.0f },
-        { "0085", 1.0f }, // more than three digits
+        { "0085", 0.85f },
+        { "00000000000075", 0.75f },
+        { "1085", 1.0f },
         { "85000000000000000000000000000000000000", 1.0f },
     };
 
@@ -193,6 +195,18 @@ TEST_F (ScaledEditorTest, WindowSizeFileIsReadOnlyWhenSmallAndRegular)
     storeText ("85");
     EXPECT_EQ (cdl::readStoredScale(), 0.85f);
 
+    // A leading byte-order mark is dropped, as the framework's own text loading drops it.
+    const struct
+    {
+        std::string bytes;
+        float scale;
+    } marked[] { { "\xef\xbb\xbf" "85", 0.85f }, { "\xef\xbb\xbf 75\n", 0.75f } };
+    for (const auto& m : marked)
+    {
+        ASSERT_TRUE (file.replaceWithData (m.bytes.data(), m.bytes.size()));
+        EXPECT_EQ (cdl::readStoredScale(), m.scale) << "after a byte-order mark";
+    }
+
     storeText ("85" + juce::String::repeatedString (" ", 1 << 20));
     EXPECT_EQ (cdl::readStoredScale(), 1.0f) << "a huge file is not read";
 
@@ -202,7 +216,7 @@ TEST_F (ScaledEditorTest, WindowSizeFileIsReadOnlyWhenSmallAndRegular)
     ASSERT_TRUE (file.deleteRecursively());
 
     // Not UTF-8: a cut character at the end would make the decoder read past the bytes.
-    for (const std::string bytes : { std::string ("85\xf0"), "85" + std::string (13, ' ') + "\xe4", std::string ("85\xff") })
+    for (const std::string& bytes : { std::string ("85\xf0"), "85" + std::string (13, ' ') + "\xe4", std::string ("85\xff") })
     {
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         EXPECT_EQ (cdl::readStoredScale(), 1.0f) << "not UTF-8, " << bytes.size() << " bytes";
