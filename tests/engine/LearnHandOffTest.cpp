@@ -9,7 +9,6 @@
 
 using vortane::test::drumHits;
 using vortane::test::DrumTone;
-using vortane::test::runMessageLoop;
 
 namespace
 {
@@ -19,11 +18,11 @@ constexpr int kBlock = 512;
 // back to "Learn", then the message loop that runs the asynchronous update.
 struct LearnHandOff : vortane::test::ProcessorFixture
 {
-    /** Sets the drum type and lets the timer apply its preset. */
+    /** Sets the drum type and applies its preset as the timer would. */
     void chooseType (int type)
     {
         set ("type", (float) type);
-        runMessageLoop (250);
+        processor->typeTick();
     }
 
     void feed (const std::vector<float>& x)
@@ -226,9 +225,8 @@ TEST_F (LearnHandOff, WithoutARecordingOnlyTheLatencyFollows)
     processSilence (kBlock, 1);
 
     HostEvents events (*processor);
-    runMessageLoop (100);
-
-    EXPECT_EQ (processor->getLatencySamples(), 1536); // 32 ms at 48 kHz
+    ASSERT_TRUE (vortane::test::runMessageLoopUntil ([this]
+                                                     { return processor->getLatencySamples() == 1536; })); // 32 ms at 48 kHz
     EXPECT_TRUE (events.events.empty());
     EXPECT_EQ (value ("learn"), 1.0f);
     EXPECT_EQ (hitCount(), -1.0f);

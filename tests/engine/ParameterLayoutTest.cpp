@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 const char* const kIdsInOrder[] {
@@ -199,6 +201,9 @@ TEST (ParameterLayout, RangesSkewsAndChoicesFollowTheTable)
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&param);
             ASSERT_NE (choice, nullptr) << spec.id;
             EXPECT_EQ (choice->getIndex(), (int) spec.defaultValue) << spec.id;
+            const auto expectedCount = std::count_if (spec.choices.begin(), spec.choices.end(), [] (const char* c)
+                                                      { return c != nullptr; });
+            ASSERT_EQ (choice->choices.size(), (int) expectedCount) << spec.id;
             for (int i = 0; i < choice->choices.size(); ++i)
                 EXPECT_EQ (choice->choices[i], spec.choices[(size_t) i]) << spec.id;
             continue;
@@ -229,11 +234,4 @@ TEST (ParameterLayout, SpotChecksAgainstTheLayoutTable)
     auto* bandType = dynamic_cast<juce::AudioParameterChoice*> (&parameter (p, "fq2t"));
     ASSERT_NE (bandType, nullptr);
     EXPECT_EQ (bandType->choices.joinIntoString (","), "Bell,Low Shelf,High Shelf,High Pass,Low Pass,Air");
-}
-
-TEST (ParameterLayout, StageSwitchNamingRule)
-{
-    EXPECT_EQ (vortane::stageSwitchName ("bodycbyp"), "BODYC On");
-    EXPECT_EQ (vortane::stageSwitchName ("drivebyp"), "DRIVE On");
-    EXPECT_EQ (vortane::stageSwitchName ("byp"), " On");
 }

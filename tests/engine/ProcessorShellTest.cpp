@@ -3,7 +3,6 @@
 #include "support/ProcessorFixture.h"
 
 using vortane::test::ProcessorFixture;
-using vortane::test::runMessageLoop;
 
 using ProcessorShell = ProcessorFixture;
 
@@ -35,12 +34,15 @@ TEST_F (ProcessorShell, StartsWithItsInitialValues)
     EXPECT_EQ (value ("type"), 1.0f);
 }
 
-TEST_F (ProcessorShell, FirstTimerTicksWriteNoPreset)
+TEST_F (ProcessorShell, FirstTimerTickWritesNoPreset)
 {
     set ("note", 123.0f);
-    runMessageLoop (250);
+    processor->published.hitCount = 5.0f;
+    processor->learned = true;
+    processor->typeTick();
     EXPECT_FLOAT_EQ (value ("note"), 123.0f);
-    EXPECT_EQ (processor->published.hitCount.load(), -1.0f);
+    EXPECT_EQ (processor->published.hitCount.load(), 5.0f);
+    EXPECT_TRUE (processor->learned.load());
 }
 
 TEST_F (ProcessorShell, AcceptsMatchingMonoOrStereoOnly)
@@ -59,5 +61,12 @@ TEST_F (ProcessorShell, DestroyingWhileALearnWaitsDropsTheAnalysis)
     ASSERT_TRUE (processor->learn.pending.load());
 
     processor.reset();
-    runMessageLoop (50); // a dropped update must not run on a dead processor
+
+    // The update was posted before this marker: once the marker arrives, the dropped update has
+    // had its turn, and must not have run on the dead processor.
+    auto markerArrived = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerArrived]
+                                     { *markerArrived = true; });
+    EXPECT_TRUE (vortane::test::runMessageLoopUntil ([markerArrived]
+                                                     { return *markerArrived; }));
 }

@@ -33,6 +33,13 @@ std::unique_ptr<juce::ChildProcess> startChild (const juce::String& folder, int 
     return child;
 }
 
+/** Each peer that has seen all the others leaves a file here. A child leaves only once every
+    peer has, so that no peer misses one that has already gone. */
+juce::File seenAllFolder (const juce::String& folder)
+{
+    return juce::File (folder).getChildFile ("seen-all");
+}
+
 struct ChildReport
 {
     int slot = -2;
@@ -72,19 +79,22 @@ TEST (SpectrumShareChild, HoldsASlot)
 
     // Every peer's owner seen alive at some moment; all of them means one shared file.
     std::set<uint32_t> seen;
-    const auto deadline = juce::Time::getMillisecondCounter() + 15000;
-
-    while ((int) seen.size() < peers && juce::Time::getMillisecondCounter() < deadline)
+    const auto sawEveryPeer = [&]
     {
-        vortane::test::runMessageLoop (20);
         const auto now = juce::Time::getMillisecondCounter();
-
         for (int s = 0; s < ViewerFile::kSlots; ++s)
             if (viewer.slotWord (s, ViewerFile::kOwner) != 0 && (int32_t) (now - viewer.slotWord (s, ViewerFile::kHeartbeat)) <= 5000)
                 seen.insert (viewer.slotWord (s, ViewerFile::kOwner));
-    }
+        return (int) seen.size() >= peers;
+    };
+    vortane::test::runMessageLoopUntil (sawEveryPeer, 15000);
 
-    vortane::test::runMessageLoop (1000); // stay visible to peers that started later
+    const auto seenAll = seenAllFolder (folder);
+    seenAll.createDirectory();
+    seenAll.getChildFile (juce::Uuid().toString()).create();
+    vortane::test::runMessageLoopUntil ([&]
+                                        { return seenAll.getNumberOfChildFiles (juce::File::findFiles) >= peers; },
+                                        15000);
 
     const int slot = share.slotIndex();
     std::cout << "share-child slot=" << slot << " seen=" << seen.size() << " name=" << (slot >= 0 ? viewer.name (slot) : "") << std::endl;
@@ -97,6 +107,12 @@ TEST_F (SpectrumShareProcesses, SecondProcessTakesAnotherSlotAndNumberTwo)
     cdl::Scope scope;
     cdl::SpectrumShare share (&scope);
     ASSERT_EQ (share.slotIndex(), 0);
+
+    // This process stays until the child exits, so the child need not wait for it.
+    const auto seenAll = seenAllFolder (std::getenv ("TMPDIR"));
+    seenAll.deleteRecursively();
+    ASSERT_TRUE (seenAll.createDirectory());
+    ASSERT_TRUE (seenAll.getChildFile ("parent").create());
 
     auto child = startChild (std::getenv ("TMPDIR"), 2);
     while (child->isRunning())

@@ -57,7 +57,9 @@ TEST (AmbienceAnalysis, SetsThresholdAndReleaseFromThePeaks)
         { "Overhead 4:1, 48 kHz", false, 1.0f, 48000.0, -10.0, 0.1, 0.5, 12, 8.0 * 4.0 / 3.0, releaseFromRecovery (0.1) },
         { "Overhead 2:1 with a long tail, 44.1 kHz", false, 0.0f, 44100.0, -20.0, 0.5, 1.5, 4, 8.0 * 2.0, 0.25f },
         { "Room 10:1, 44.1 kHz", true, 1.0f, 44100.0, -6.0, 0.2, 0.5, 12, 12.0 * 10.0 / 9.0, releaseFromRecovery (0.2) },
-        { "Room 18:1 at -40 dB, 96 kHz", true, 2.0f, 96000.0, -40.0, 0.1, 0.5, 12, 12.0 * 18.0 / 17.0, releaseFromRecovery (0.1) },
+        { "Room 18:1 at -25 dB, 96 kHz", true, 2.0f, 96000.0, -25.0, 0.1, 0.5, 12, 12.0 * 18.0 / 17.0, releaseFromRecovery (0.1) },
+        // -40 - 16 dB lies under the threshold's range: the threshold stops at -40 dB.
+        { "Room 4:1 at -40 dB, clamped", true, 0.0f, 48000.0, -40.0, 0.1, 0.5, 12, 12.0 * 4.0 / 3.0, releaseFromRecovery (0.1) },
         // The level never falls 12 dB before the next peak: 160 ms stands in.
         { "Room with peaks too close to recover", true, 1.0f, 48000.0, -12.0, 0.3, 0.35, 17, 12.0 * 10.0 / 9.0, 0.064f },
     };

@@ -130,7 +130,7 @@ TEST (DrumTypePresets, EachTypeWritesExactlyItsPresetInOneTimerTickWithoutGestur
         EXPECT_EQ (host.gestures, 0) << "type " << c.type;
 
         host.written.clear();
-        runMessageLoop (250);
+        p.typeTick();
         EXPECT_TRUE (host.written.empty()) << "type " << c.type << ": written once";
         p.removeListener (&host);
     }
@@ -144,7 +144,7 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
         p.addListener (&host);
         p.published.hitCount = 3.0f;
         p.learned = true;
-        runMessageLoop (350);
+        p.typeTick();
         EXPECT_TRUE (host.written.empty());
         EXPECT_EQ (p.published.hitCount.load(), 3.0f);
         EXPECT_TRUE (p.learned.load());
@@ -163,9 +163,8 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
 
     VortaneProcessor kick;
     chooseType (kick, 0);
-    const auto kickPresetWritten = [&kick]
-    { return value (kick, "note") == 80.0f; };
-    ASSERT_TRUE (runMessageLoopUntil (kickPresetWritten));
+    kick.typeTick();
+    ASSERT_EQ (value (kick, "note"), 80.0f);
     kick.published.hitCount = 3.0f;
 
     HostView host;
@@ -173,7 +172,7 @@ TEST (DrumTypePresets, NothingIsWrittenAtStartUpOrAfterALoad)
     load (kick, blob);
     EXPECT_EQ (host.gestures, 0) << "a load writes without change gestures";
     host.written.clear();
-    runMessageLoop (350);
+    kick.typeTick();
     EXPECT_TRUE (host.written.empty());
     EXPECT_EQ (snapshot (kick), loaded);
     EXPECT_EQ (kick.published.hitCount.load(), 3.0f);

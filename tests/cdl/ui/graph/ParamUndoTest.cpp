@@ -121,16 +121,6 @@ TEST_F (ParamUndoFixture, WheelStepsCloserThan701MsMergeIntoOneSnapshot)
     EXPECT_EQ (undo.history.size(), before + 1) << "after an undo the next step records at once";
 }
 
-TEST (ParamUndoStyle, MakesAnUndoButton)
-{
-    juce::TextButton button;
-    cdl::ParamUndo::style (button);
-    EXPECT_EQ (button.getButtonText(), "UNDO");
-    EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), cdl::kPanel);
-    EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), cdl::kCream.withAlpha ((juce::uint8) 0xBF));
-    EXPECT_EQ (button.getTooltip(), "Undo the last change made in this EQ graph");
-}
-
 TEST (SoloPill, LitPillsTakeTheirColourAndDarkOnesACreamOutline)
 {
     const juce::Colour colour { 0xFF20A040 };

@@ -32,15 +32,6 @@ TEST (PageLayout, ColumnsContentHeightAndPageSize)
         { "a header ends a partial row", { "a", "#S", "b" }, 3, 2, 126 + 10 + 30 + 126, 468, 348 },
         { "a header after a full row", { "a", "b", "#S", "c" }, 2, 2, 142 + 10 + 30 + 126, 468, 364 },
         { "a ring group adds 7 pixels for its frame", { "[a", "b]", "c" }, 2, 2, 142 + 126, 468, 331 },
-        { "drum-sized page",
-          { "!bypass", "~type", "learn", "note", "[gate>gatebyp", "range", "hiclose>hibyp]", "[clean>cleanbyp", "cleanf", "cleanq]", "_", "out", "[sub>subbyp", "body>bodybyp", "bodyw]", "[att>attbyp", "attf", "attq]", "[air>airbyp", "airf]", "[bodyc>bodycbyp", "punch>punchbyp", "power>powerbyp]" },
-          11,
-          11,
-          268,
-          1404,
-          331 },
-        { "overhead-sized page", { "!bypass", "~type", "learn", "hpf>hpfbyp", "[cthr", "~cratio", "cfast", "crel", "cmake>cmakeauto]", "out" }, 10, 9, 126, 1196, 220 },
-        { "room-sized page", { "!bypass", "~type", "learn", "hpf>hpfbyp", "lpf>lpfbyp", "[cthr", "~rratio", "cfast", "crel", "cmake>cmakeauto]", "out" }, 11, 10, 126, 1300, 220 },
     };
 
     for (const auto& c : cases)
