@@ -1,10 +1,13 @@
 // The three layout descriptions, parsed as the pages parse them: page sizes, ring groups, the
-// drum page's two rows and its empty cell, and every ID naming a parameter of the plug-in.
+// drum page's two rows and its empty cell, each knob's link to its stage's switch, and every ID
+// naming a parameter of the plug-in.
 #include "editor/PageLayouts.h"
 #include "cdl/ui/page/PageLayout.h"
 #include "engine/VortaneProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -49,6 +52,27 @@ TEST (PageLayouts, DrumPageLeavesTheTenthCellOfItsFirstRowEmpty)
     EXPECT_EQ (layout.cells[10].paramId, "sub");
     EXPECT_GT (layout.cells[10].y, 0);
     EXPECT_EQ (layout.cells[20].paramId, "power");
+}
+
+TEST (PageLayouts, LinkEachKnobToItsOwnStagesSwitch)
+{
+    // A stage's switch is its knob's ID followed by "byp", but for these two.
+    const std::map<juce::String, juce::String> namedOtherwise { { "hiclose", "hibyp" }, { "cmake", "cmakeauto" } };
+    int otherwiseLinked = 0;
+    for (auto page : { vortane::drumPage, vortane::overheadPage, vortane::roomPage })
+    {
+        const auto& design = vortane::pageDesign (page);
+        for (const auto& cell : cdl::page::parsePageLayout (design.layout, design.maxColumns).cells)
+        {
+            if (cell.bypassId.isEmpty())
+                continue;
+            const auto other = namedOtherwise.find (cell.paramId);
+            const bool named = other != namedOtherwise.end();
+            otherwiseLinked += named ? 1 : 0;
+            EXPECT_EQ (cell.bypassId, named ? other->second : cell.paramId + "byp") << page << ": " << cell.paramId;
+        }
+    }
+    EXPECT_EQ (otherwiseLinked, 3) << "Hi Close on the drum page, Makeup on the overhead and room pages";
 }
 
 TEST (PageLayouts, NameOnlyParametersOfThePlugIn)

@@ -1,6 +1,6 @@
 // The plug-in's editor as the host gets it: sizes of every page with the equaliser panel open and
 // closed at each scale, the page following the drum type, the EQ and PHASE buttons and the
-// cut-filter curve handed to the free-equaliser graph.
+// cut-filter curve and the free bands drawn by the free-equaliser graph.
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/ScaledEditor.h"
 #include "cdl/ui/WindowSizeFile.h"
@@ -15,8 +15,8 @@
 namespace
 {
 using vortane::test::ProcessorFixture;
-using vortane::test::runMessageLoop;
 using vortane::test::runMessageLoopUntil;
+using vortane::test::runMessageLoopUntilDispatched;
 
 const juce::String kEqOpenText = juce::String::fromUTF8 ("EQ \xe2\x96\xb4");
 const juce::String kEqClosedText = juce::String::fromUTF8 ("EQ \xe2\x96\xbe");
@@ -40,10 +40,14 @@ struct EditorFixture : ProcessorFixture
         return std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor());
     }
 
+    /** A click as the user makes it; both buttons toggle their state on a click. */
     static void click (juce::Button& button)
     {
+        const bool wasOn = button.getToggleState();
         button.triggerClick();
-        runMessageLoop (30);
+        EXPECT_TRUE (runMessageLoopUntil ([&]
+                                          { return button.getToggleState() != wasOn; }))
+            << "the click was handled";
     }
 };
 
@@ -140,7 +144,7 @@ TEST_F (EditorFixture, FollowsTheTypeWithinATickAndTheWrapperFollowsTheSize)
                                       { return editor->shownPage() == 0; },
                                       1000));
     set ("type", kTom);
-    runMessageLoop (200);
+    editor->timerCallback();
     EXPECT_EQ (editor->shownPage(), 0);
     EXPECT_EQ (host->getHeight(), 607);
 }
@@ -152,7 +156,8 @@ TEST_F (EditorFixture, OpensAndClosesAnyNumberOfTimes)
         set ("type", (float) (i % 5));
         processor->eqOpen = i % 3 != 0;
         const auto host = hostEditor();
-        runMessageLoop (20);
+        // What opening posted reaches the editor while it is open.
+        ASSERT_TRUE (runMessageLoopUntilDispatched());
         processor->freeEq.soloBand = 2; // a solo left running ends with the editor
     }
     EXPECT_EQ (processor->freeEq.soloBand.load(), -1);
@@ -252,8 +257,8 @@ TEST_F (EditorFixture, PhaseButtonSitsOnEveryPageAndFollowsThePhase)
     EXPECT_EQ (value ("phase"), 0.0f);
 
     set ("phase", 1); // automation
-    runMessageLoop (30);
-    EXPECT_TRUE (phase.getToggleState());
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      { return phase.getToggleState(); }));
 }
 
 TEST_F (EditorFixture, FreeGraphDrawsTheCutFiltersAndSolosThroughTheProcessor)
@@ -272,5 +277,12 @@ TEST_F (EditorFixture, FreeGraphDrawsTheCutFiltersAndSolosThroughTheProcessor)
 
     set ("type", kOverhead); // the overhead page has no low-pass
     EXPECT_NEAR (graph.baseCurveDb (10000.0), 0.0, 0.01);
+
+    // Band 1 of the processor's free equaliser, as a +6 dB Bell at 1 kHz.
+    set ("fq1t", 0);
+    set ("fq1f", 1000);
+    set ("fq1g", 6);
+    set ("fq1on", 1);
+    EXPECT_NEAR (graph.curveDb (1000.0) - graph.baseCurveDb (1000.0), 6.0, 0.05);
 }
 } // namespace

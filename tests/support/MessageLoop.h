@@ -3,7 +3,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vortane::test
 {
@@ -23,5 +25,15 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int tim
             return true;
     }
     return false;
+}
+
+/** Runs the message loop until every message posted before the call has been dispatched. */
+inline bool runMessageLoopUntilDispatched()
+{
+    auto dispatched = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([dispatched]
+                                     { *dispatched = true; });
+    return runMessageLoopUntil ([dispatched]
+                                { return dispatched->load(); });
 }
 } // namespace vortane::test

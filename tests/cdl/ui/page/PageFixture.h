@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cdl/ui/page/Editor.h"
+#include "support/PageControl.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,6 @@ struct PageFixture : testing::Test
         parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (realValue));
     }
 
-    static cdl::Editor::Control& control (cdl::Editor& page, const char* id)
-    {
-        for (auto* c : page.controls)
-            if (c->paramId == id)
-                return *c;
-        throw std::runtime_error (std::string ("no control ") + id);
-    }
+    static cdl::Editor::Control& control (cdl::Editor& page, const char* id) { return pageControl (page, id); }
 };
 } // namespace vortane::test
