@@ -62,11 +62,7 @@ TEST_F (ProcessorShell, DestroyingWhileALearnWaitsDropsTheAnalysis)
 
     processor.reset();
 
-    // The update was posted before this marker: once the marker arrives, the dropped update has
-    // had its turn, and must not have run on the dead processor.
-    auto markerArrived = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([markerArrived]
-                                     { *markerArrived = true; });
-    EXPECT_TRUE (vortane::test::runMessageLoopUntil ([markerArrived]
-                                                     { return *markerArrived; }));
+    // Once what was posted before now has run, the dropped update has had its turn, and must
+    // not have run on the dead processor.
+    EXPECT_TRUE (vortane::test::runMessageLoopUntilDispatched());
 }
