@@ -1,6 +1,7 @@
 // The saved state as a VST3 host keeps it: the plug-in's own blob travels inside the host's
 // component state, so old states and flags can be handed to the built plug-in as a host would.
 #include "host/HostSupport.h"
+#include "support/MessageLoop.h"
 
 using namespace vortane::test;
 
@@ -30,7 +31,13 @@ protected:
     {
         setValue (*plugin->getParameters()[parameterIndex (id)], normalised);
         deliverParameterChanges (*plugin);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // a preset tick
+    }
+
+    /** The plug-in writes a drum type's preset on its own timer, a tick after the type changed. */
+    bool shows (const char* id, const juce::String& value)
+    {
+        return runMessageLoopUntil ([&]
+                                    { return text (id) == value; });
     }
 };
 } // namespace
@@ -79,11 +86,12 @@ TEST_F (HostedState, OldStatesAreBroughtUpToDate)
 TEST_F (HostedState, ChoosingADrumTypeWritesItsPresetButLoadingAStateDoesNot)
 {
     choose ("type", 0.5f); // Tom
+    ASSERT_TRUE (shows ("punchl", "Long")) << "the last of Tom's own values, so the others are written";
     EXPECT_EQ (text ("subf"), "45.0");
     EXPECT_EQ (text ("bodyw"), "2.50");
-    EXPECT_EQ (text ("punchl"), "Long");
 
     choose ("type", 0.0f); // Kick
+    ASSERT_TRUE (shows ("punchl", "Short"));
     auto room = pluginXmlOf (*plugin);
     ASSERT_NE (room, nullptr);
     for (auto* param : room->getChildIterator())
@@ -92,11 +100,17 @@ TEST_F (HostedState, ChoosingADrumTypeWritesItsPresetButLoadingAStateDoesNot)
             param->setAttribute ("value", 4);
         if (param->getStringAttribute ("id") == "crel")
             param->setAttribute ("value", 0.5);
+        if (param->getStringAttribute ("id") == "note")
+            param->setAttribute ("value", 120);
     }
     load (*room);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-
     EXPECT_EQ (text ("type"), "Room");
+    EXPECT_EQ (text ("note"), "120.0");
+
+    // Kick again: a plug-in that took the loaded Room for a choice either wrote the Room preset
+    // at a tick since, or still holds Kick as its last type and now writes nothing.
+    choose ("type", 0.0f);
+    ASSERT_TRUE (shows ("note", "80.0")) << "Kick's preset after the load";
     EXPECT_EQ (text ("crel"), "0.50") << "the Room preset would have written 0.08";
 }
 

@@ -1,8 +1,10 @@
 // What the strictest plug-in validators throw at a plug-in, through JUCE's VST3 hosting: every
 // rate and block size, both layouts, random automation of every parameter, hostile input and
 // state restored in the middle of processing. The output must stay finite and sane throughout.
+#include "engine/state/DrumPresets.h"
 #include "host/HostSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 
 #include <cmath>
 
@@ -48,18 +50,34 @@ protected:
         return plugin;
     }
 
-    static void setReal (juce::AudioProcessorParameter& parameter, const char* id, float value)
+    static float normalised (const char* id, float value)
     {
         const auto& spec = vortane::parameterSpecs()[(size_t) parameterIndex (id)];
-        const float normalised = spec.isChoice() ? value / (float) std::count_if (spec.choices.begin() + 1, spec.choices.end(), [] (auto* c)
-                                                                                  { return c != nullptr; })
-                                                 : juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew).convertTo0to1 (value);
-        setValue (parameter, normalised);
+        return spec.isChoice() ? value / (float) std::count_if (spec.choices.begin() + 1, spec.choices.end(), [] (auto* c)
+                                                                { return c != nullptr; })
+                               : juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew).convertTo0to1 (value);
     }
 
     static void set (juce::AudioPluginInstance& plugin, const char* id, float value)
     {
-        setReal (*plugin.getParameters()[parameterIndex (id)], id, value);
+        setValue (*plugin.getParameters()[parameterIndex (id)], normalised (id, value));
+    }
+
+    /** The drum type the host has set, as the plug-in reads it. */
+    static int typeOf (juce::AudioPluginInstance& plugin)
+    {
+        return vortane::drum::fromRaw (plugin.getParameters()[parameterIndex ("type")]->getValue() * (vortane::drum::kTypes - 1));
+    }
+
+    /** Whether every value of the type's preset shows; from then on a late preset tick can only
+        write the same values again. */
+    static bool presetShows (juce::AudioPluginInstance& plugin, int type)
+    {
+        for (const auto& rows : vortane::kPresets[type])
+            for (const auto& v : rows)
+                if (std::abs (plugin.getParameters()[parameterIndex (v.id)]->getValue() - normalised (v.id, v.value)) > 1.0e-4f)
+                    return false;
+        return true;
     }
 
     /** Drum type and a demanding setting of its chain: gate, every stage and free bands on. */
@@ -297,10 +315,15 @@ TEST_F (ValidationBattery, StateRestoredDuringProcessingGivesIdenticalOutput)
 
     for (int block = 0; block < 200; ++block)
     {
+        bool typeChanged = false;
         if (block % 20 == 0)
+        {
+            const int type = typeOf (*first);
             for (int i = 0; i < (int) vortane::parameterSpecs().size(); ++i)
                 if (i != parameterIndex ("learn") && unit (random) < 0.3f)
                     setValue (*first->getParameters()[i], unit (random));
+            typeChanged = typeOf (*first) != type;
+        }
 
         if (block == 100)
             first->getStateInformation (saved);
@@ -310,9 +333,15 @@ TEST_F (ValidationBattery, StateRestoredDuringProcessingGivesIdenticalOutput)
         fillWithHits (buffer, 48000.0, position);
         first->processBlock (buffer, midi);
         ASSERT_LE (worstSample (buffer), kSaneLimit) << "block " << block;
+
+        // The plug-in's timer writes a new type's preset; one landing after the final copy
+        // would leave the two instances apart.
+        if (typeChanged)
+            ASSERT_TRUE (runMessageLoopUntil ([&]
+                                              { return presetShows (*first, typeOf (*first)); }))
+                << "the preset of the type chosen at block " << block;
     }
 
-    deliverParameterChanges (*first); // lets a drum-type change write its preset first
     first->getStateInformation (saved);
     second->setStateInformation (saved.getData(), (int) saved.getSize());
     deliverParameterChanges (*second);
