@@ -31,7 +31,7 @@ int pageForType (float typeRaw) noexcept
 }
 
 VortaneEditor::VortaneEditor (VortaneProcessor& p, Pages newPages) :
-    juce::AudioProcessorEditor (p), processor (p), cutFilters (p.apvts),
+    juce::AudioProcessorEditor (p), vortaneProcessor (p), cutFilters (p.apvts),
     pages (std::move (newPages)), drumEqGraph (p),
     freeEqGraph (
         p.apvts, p.scope, [&p]
@@ -47,7 +47,7 @@ VortaneEditor::VortaneEditor (VortaneProcessor& p, Pages newPages) :
 
     setButtonColours (eqButton, cdl::kCyan, cdl::kCream.withAlpha ((juce::uint8) 0xCC));
     eqButton.setClickingTogglesState (true);
-    eqButton.setToggleState (processor.eqOpen.load(), juce::dontSendNotification);
+    eqButton.setToggleState (vortaneProcessor.eqOpen.load(), juce::dontSendNotification);
     eqButton.onClick = [this]
     { onEqClick(); };
     addChildComponent (eqButton);
@@ -62,7 +62,7 @@ VortaneEditor::VortaneEditor (VortaneProcessor& p, Pages newPages) :
 
     freeEqGraph.soloIndex = &p.freeEq.soloBand;
     freeEqGraph.baseCurveDb = [this] (double frequency)
-    { return vortane::cutFilterDb (cutFilters.current(), processor.getSampleRate(), frequency); };
+    { return vortane::cutFilterDb (cutFilters.current(), vortaneProcessor.getSampleRate(), frequency); };
 }
 
 VortaneEditor::~VortaneEditor()
@@ -74,7 +74,7 @@ VortaneEditor::~VortaneEditor()
 void VortaneEditor::show (int pageIndex)
 {
     page = (unsigned) pageIndex <= 1u ? pageIndex : 2;
-    const bool open = processor.eqOpen.load();
+    const bool open = vortaneProcessor.eqOpen.load();
     shownOpen = open;
 
     for (int i = 0; i < vortane::pageCount; ++i)
@@ -98,7 +98,7 @@ void VortaneEditor::show (int pageIndex)
 void VortaneEditor::timerCallback()
 {
     const int wanted = pageForCurrentType();
-    if (wanted != page || processor.eqOpen.load() != shownOpen)
+    if (wanted != page || vortaneProcessor.eqOpen.load() != shownOpen)
         show (wanted);
 }
 
@@ -124,7 +124,7 @@ void VortaneEditor::resized()
 
 void VortaneEditor::onEqClick()
 {
-    processor.eqOpen.store (eqButton.getToggleState());
+    vortaneProcessor.eqOpen.store (eqButton.getToggleState());
     show (pageForCurrentType());
 }
 

@@ -57,7 +57,7 @@ private:
     int pageForCurrentType() const noexcept;
     const cdl::Editor& shown() const { return *pages[(size_t) juce::jlimit (0, 2, page)]; }
 
-    VortaneProcessor& processor;
+    VortaneProcessor& vortaneProcessor; // the base class holds it only as a plain AudioProcessor
     vortane::CutFilterSource cutFilters;
     Pages pages;
     DrumEqGraph drumEqGraph;
