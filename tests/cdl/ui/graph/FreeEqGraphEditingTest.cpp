@@ -458,6 +458,7 @@ TEST_F (FreeEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
 
     mouse.press (graph->centre (0), kAlt);
     mouse.drag (graph->centre (0) + P (20.0f, 0.0f));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "fq1f,fq1g") << "the drag's gestures are open";
     graph->setVisible (false);
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
     EXPECT_EQ (solo(), -1);
@@ -466,6 +467,7 @@ TEST_F (FreeEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
 
     graph->setVisible (true);
     mouse.press (graph->centre (0));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "fq1f,fq1g") << "the press's gestures are open";
     graph.reset();
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
 }
