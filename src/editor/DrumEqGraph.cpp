@@ -165,14 +165,17 @@ void DrumEqGraph::setBandSolo (int band)
 
 void DrumEqGraph::setNodeSolo (int node)
 {
-    soloNode = node;
-    if (node < 0)
+    // Anything but a node index stops the audition, so that the tables below are never read
+    // outside their bounds.
+    if (node < 0 || node >= tone::kStages)
     {
+        soloNode = -1;
         processor.auditionMode.exchange (-1);
         return;
     }
 
-    const auto n = nodes()[(size_t) juce::jlimit (0, tone::kStages - 1, node)];
+    soloNode = node;
+    const auto n = nodes()[(size_t) node];
     const float attq = parameter ("attq");
     const float q[tone::kStages] { (float) tone::kSubQ, (float) tone::bodyQ (parameter ("bodyw")), parameter ("cleanq"), attq, attq };
     const int highPass = 1, bandPass = 0;

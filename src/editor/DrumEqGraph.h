@@ -65,7 +65,8 @@ public:
     double freeDb (double frequency) const;
     double totalDb (double frequency) const;
 
-    /** Starts auditioning a node (0 .. 4) through the processor's audition filter, or stops. */
+    /** Starts auditioning a node (0 .. 4) through the processor's audition filter; any other
+        value stops the audition. */
     void setNodeSolo (int node);
 
     /** Geometry: the plot, x to frequency, gain to y (pinned to the plot), the type of a band

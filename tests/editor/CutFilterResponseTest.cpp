@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using vortane::AmbienceSettings;
@@ -33,7 +35,8 @@ TEST (CutFilterResponse, MatchesTheFourthOrderButterworthPairs)
         { "high-pass an octave above", settings (vortane::drum::overhead, 100, false, 20000, false), 48000, 200, -0.02, 0.01 },
         { "room low-pass at its corner", settings (vortane::drum::room, 20, false, 10000, false), 48000, 10000, -3.0, 0.05 },
         { "room low-pass an octave above", settings (vortane::drum::room, 20, false, 10000, false), 48000, 20000, -55.0, 0.1 },
-        { "both on the room page add up", settings (vortane::drum::room, 100, false, 10000, false), 48000, 100, -3.0, 0.05 },
+        // Halfway between 500 and 1000 Hz each filter takes 10·log10(1 + 1/16) = 0.263 dB.
+        { "both on the room page add up", settings (vortane::drum::room, 500, false, 1000, false), 48000, std::sqrt (500.0 * 1000.0), -0.527, 0.01 },
         { "overhead never low-passes", settings (vortane::drum::overhead, 20, false, 1000, false), 48000, 10000, 0.0, 1e-9 },
         { "high-pass at its default 20 Hz is off", settings (vortane::drum::overhead, 20, false, 20000, false), 48000, 20, 0.0, 1e-9 },
         { "high-pass at 21 Hz is still off", settings (vortane::drum::overhead, 21, false, 20000, false), 48000, 21, 0.0, 1e-9 },

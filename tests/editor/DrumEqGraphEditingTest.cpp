@@ -355,6 +355,7 @@ TEST_F (DrumEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
     const auto h = nodeHandle (clean);
     mouse.press (h);
     mouse.drag (h + P (20.0f, 20.0f));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "clean,cleanf") << "the drag's gestures are open";
     graph->setVisible (false);
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
     mouse.release (h);
@@ -363,6 +364,7 @@ TEST_F (DrumEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
     setBand (0, T::bell, 1000, 6, 1);
     mouse.press (bandHandle (0));
     mouse.drag (bandHandle (0) + P (5.0f, 5.0f));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "fq1f,fq1g") << "the drag's gestures are open";
     graph.reset();
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
 }

@@ -3,6 +3,8 @@
 #include "support/MessageLoop.h"
 #include "support/Response.h"
 
+#include <limits>
+
 using vortane::test::DrumEqGraphFixture;
 using T = cdl::FreeEq::BandType;
 using namespace vortane::tone; // the nodes by their stage names
@@ -196,6 +198,18 @@ TEST_F (DrumEqGraphFixture, HidingOrDestroyingEndsEverySolo)
     graph.reset();
     EXPECT_EQ (soloBand(), -1);
     EXPECT_EQ (processor->auditionMode.load(), -1);
+}
+
+TEST_F (DrumEqGraphFixture, AValueThatNamesNoNodeStopsTheAudition)
+{
+    for (const int node : { 5, 1000, std::numeric_limits<int>::max(), -2, std::numeric_limits<int>::min() })
+    {
+        graph->setNodeSolo (clean);
+        ASSERT_EQ (processor->auditionMode.load(), 0);
+        graph->setNodeSolo (node);
+        EXPECT_EQ (graph->soloedNode(), -1) << node;
+        EXPECT_EQ (processor->auditionMode.load(), -1) << node;
+    }
 }
 
 TEST_F (DrumEqGraphFixture, TheTimerEndsASoloOfABandSwitchedOffAndFollowsTheSoloedNode)

@@ -102,14 +102,18 @@ TEST_F (DrumEqGraphPainting, NodeAndBandHandlesTakeTheirColoursAndSizes)
     set ("clean", 6);
     set ("airbyp", 1);
     setBand (0, T::bell, 1000, 4, 1);
-    setBand (1, T::bell, 2000, -0.06f, 1);
-    setBand (2, T::bell, 600, -0.05f, 1);
+    setBand (1, T::bell, 2000, -0.1f, 1); // the gain's smallest step
+    setBand (2, T::bell, 600, 0, 1);
     setBand (3, T::bell, 250, 6, 1);
     setBandValue (3, "byp", 1);
     mouse.move (bandHandle (0));
 
     const auto image = render (*graph);
     vortane::test::saveForViewing (image, "drum-graph-handles");
+
+    // Handles and pills are filled with the page's dark, which the panel around them misses by 8,
+    // and a switched-off ring shows as cream at about a third of its strength over that dark.
+    const auto dimCream = cdl::kBg.overlaidWith (cdl::kCream.withAlpha ((juce::uint8) 0x59));
 
     // Node rings of diameter 14 (7 px out), a dot of diameter 8 only when the stage acts.
     const auto ringOf = [] (juce::Point<float> h, float radius)
@@ -118,19 +122,19 @@ TEST_F (DrumEqGraphPainting, NodeAndBandHandlesTakeTheirColoursAndSizes)
     EXPECT_TRUE (containsColour (image, around (nodeHandle (sub) + juce::Point<float> (3.0f, 0.0f)), cdl::kOrange, 30)) << "its dot";
     EXPECT_TRUE (containsColour (image, around (ringOf (nodeHandle (clean), 7.0f)), cdl::kBlue, 30)) << "a cut";
     EXPECT_TRUE (containsColour (image, around (ringOf (nodeHandle (body), 7.0f)), cdl::kOrange, 30)) << "flat but on";
-    EXPECT_TRUE (containsColour (image, around (nodeHandle (body), 2), cdl::kBg, 10)) << "no dot on a flat stage";
-    EXPECT_FALSE (containsColour (image, around (ringOf (nodeHandle (air), 7.0f)), cdl::kOrange, 60)) << "switched off: dim cream";
-    EXPECT_TRUE (containsColour (image, around (nodeHandle (air), 2), cdl::kBg, 10));
+    EXPECT_TRUE (containsColour (image, around (nodeHandle (body), 2), cdl::kBg, 3)) << "no dot on a flat stage";
+    EXPECT_TRUE (containsColour (image, around (ringOf (nodeHandle (air), 7.0f)), dimCream, 12)) << "switched off";
+    EXPECT_TRUE (containsColour (image, around (nodeHandle (air), 2), cdl::kBg, 3));
 
     // Band rings of diameter 12 (6 px out), the dot of diameter 6 on the band under the pointer.
     EXPECT_TRUE (containsColour (image, around (ringOf (bandHandle (0), 6.0f)), cdl::kCream, 30));
     EXPECT_TRUE (containsColour (image, around (bandHandle (0), 1), cdl::kCream, 30)) << "the band under the pointer";
-    EXPECT_TRUE (containsColour (image, around (ringOf (bandHandle (1), 6.0f)), cdl::kBlue, 30)) << "-0.06 dB is a cut";
-    EXPECT_FALSE (containsColour (image, around (ringOf (bandHandle (2), 6.0f)), cdl::kBlue, 60)) << "-0.05 dB is not";
-    EXPECT_FALSE (containsColour (image, around (ringOf (bandHandle (3), 6.0f)), cdl::kCream, 60)) << "switched off: dim";
+    EXPECT_TRUE (containsColour (image, around (ringOf (bandHandle (1), 6.0f)), cdl::kBlue, 30)) << "-0.1 dB is a cut";
+    EXPECT_TRUE (containsColour (image, around (ringOf (bandHandle (2), 6.0f)), cdl::kCream, 30)) << "a flat band is not";
+    EXPECT_TRUE (containsColour (image, around (ringOf (bandHandle (3), 6.0f)), dimCream, 12)) << "switched off";
 
-    // The hovered band's pills: solo off (dark), switch on.
-    EXPECT_TRUE (containsColour (image, geo().soloPill (bandHandle (0)).reduced (3.0f).toNearestInt(), cdl::kBg, 10));
+    // The hovered band's solo pill is off: dark inside its rim, left of its letter.
+    EXPECT_TRUE (containsColour (image, geo().soloPill (bandHandle (0)).withWidth (4.0f).reduced (0.0f, 3.0f).toNearestInt(), cdl::kBg, 3));
 }
 
 TEST_F (DrumEqGraphPainting, SoloedNodesLightTheirPillAndCutsLabelBelow)

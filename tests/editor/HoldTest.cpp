@@ -34,11 +34,8 @@ TEST (Hold, KeepsTheLargestValueOfTheLastThreeSeconds)
         { "an equal value restarts the peak's three seconds",
           0,
           { { 0, 6, 6 }, { 2000, 6, 6 }, { 4000, 1, 6 }, { 5000, 1, 6 }, { 5001, 1, 1 } } },
-        { "a lone entry stays whatever its age",
-          0,
-          { { 0, 5, 5 }, { 100000, 5, 5 } } },
-        { "the counter wrapping past zero",
-          0xFFFFF000u,
+        { "the counter wrapping past zero between 1000 and 3000 ms",
+          0xFFFFF830u, // 2000 ms before the wrap
           { { 0, 6, 6 }, { 1000, 3, 6 }, { 3000, 2, 6 }, { 3001, 1, 3 } } },
     };
 

@@ -1,4 +1,5 @@
 #include "FreeEqGraphFixture.h"
+#include "support/Click.h"
 #include "support/MessageLoop.h"
 
 using vortane::test::FreeEqGraphFixture;
@@ -437,15 +438,12 @@ TEST_F (FreeEqGraphFixture, EditsUndoOneStepAtATimeAndAWheelScrollAsOne)
     mouse.click ({ 60.0f, 40.0f });
     ASSERT_TRUE (active (1));
 
-    undo.triggerClick();
-    vortane::test::runMessageLoop (20);
+    ASSERT_TRUE (vortane::test::clickAndWait (undo));
     EXPECT_FALSE (active (1)) << "the high pass made at the edge";
-    undo.triggerClick();
-    vortane::test::runMessageLoop (20);
+    ASSERT_TRUE (vortane::test::clickAndWait (undo));
     EXPECT_NEAR (value (0, "q"), 1.0f, 1e-6f) << "the whole scroll";
     EXPECT_NEAR (value (0, "f"), 2000.0f, 0.5f);
-    undo.triggerClick();
-    vortane::test::runMessageLoop (20);
+    ASSERT_TRUE (vortane::test::clickAndWait (undo));
     EXPECT_EQ (value (0, "f"), 1000.0f) << "the drag";
     EXPECT_EQ (value (0, "g"), 0.0f);
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
@@ -458,6 +456,7 @@ TEST_F (FreeEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
 
     mouse.press (graph->centre (0), kAlt);
     mouse.drag (graph->centre (0) + P (20.0f, 0.0f));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "fq1f,fq1g") << "the drag's gestures are open";
     graph->setVisible (false);
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
     EXPECT_EQ (solo(), -1);
@@ -466,6 +465,7 @@ TEST_F (FreeEqGraphFixture, HidingOrDestroyingTheGraphMidDragEndsItsGestures)
 
     graph->setVisible (true);
     mouse.press (graph->centre (0));
+    ASSERT_EQ (gestures.unbalanced().joinIntoString (","), "fq1f,fq1g") << "the press's gestures are open";
     graph.reset();
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (", ");
 }

@@ -229,20 +229,13 @@ TEST_F (FreeEqGraphFixture, SoloEndsWhenHiddenDestroyedOrSwitchedOff)
 TEST_F (FreeEqGraphFixture, UndoButtonIsEnabledOnlyWhenUndoWouldRestoreSomething)
 {
     auto& undo = button ("UNDO");
-    // Pending updates delivered, then one graph tick, however slowly the timer would fire.
-    const auto settle = [this]
-    {
-        vortane::test::runMessageLoop (10);
-        graph->timerCallback();
-    };
-
-    settle();
+    graph->timerCallback();
     EXPECT_FALSE (undo.isEnabled());
     EXPECT_FLOAT_EQ (undo.getAlpha(), 0.4f);
 
     setBand (0, cdl::FreeEq::bell, 1000, 0.0f, 1);
     mouse.dragThrough (graph->centre (0), { graph->centre (0) + juce::Point<float> (40.0f, -30.0f) });
-    settle();
+    graph->timerCallback();
     EXPECT_TRUE (undo.isEnabled());
     EXPECT_FLOAT_EQ (undo.getAlpha(), 1.0f);
 
@@ -250,7 +243,7 @@ TEST_F (FreeEqGraphFixture, UndoButtonIsEnabledOnlyWhenUndoWouldRestoreSomething
     EXPECT_TRUE (vortane::test::runMessageLoopUntil ([this]
                                                      { return value (0, "g") == 0.0f; }));
     EXPECT_FLOAT_EQ (value (0, "f"), 1000.0f);
-    settle();
+    graph->timerCallback();
     EXPECT_FALSE (undo.isEnabled());
     EXPECT_TRUE (gestures.unbalanced().isEmpty()) << gestures.unbalanced().joinIntoString (",");
 }

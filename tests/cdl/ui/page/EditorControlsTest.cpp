@@ -1,6 +1,6 @@
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/page/PageFixture.h"
-#include "support/MessageLoop.h"
+#include "support/Click.h"
 #include "support/Mouse.h"
 
 using vortane::test::HostLog;
@@ -14,8 +14,7 @@ using Control = cdl::Editor::Control;
 /** Clicks a button the way JUCE does for a click it is told to make, and lets it arrive. */
 void clickButton (juce::Button& button)
 {
-    button.triggerClick();
-    vortane::test::runMessageLoop (20);
+    ASSERT_TRUE (vortane::test::clickAndWait (button));
 }
 
 /** A press at a point of the page, delivered to whatever component the page finds there. */

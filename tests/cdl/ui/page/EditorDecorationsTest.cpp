@@ -1,7 +1,7 @@
 #include "cdl/dsp/DspMath.h"
 #include "cdl/ui/Palette.h"
 #include "cdl/ui/page/PageFixture.h"
-#include "support/MessageLoop.h"
+#include "support/Click.h"
 #include "support/Render.h"
 
 #include <cmath>
@@ -157,8 +157,7 @@ TEST_F (TogglePage, MiniToggleFlipsItsParameterAndFollowsIt)
     EXPECT_FALSE (toggle.getToggleState());
     EXPECT_EQ (toggle.findColour (juce::TextButton::buttonOnColourId), cdl::kOrange);
 
-    toggle.triggerClick();
-    vortane::test::runMessageLoop (20);
+    ASSERT_TRUE (vortane::test::clickAndWait (toggle));
     EXPECT_EQ (value ("long"), 1.0f);
     EXPECT_TRUE (toggle.getToggleState());
     EXPECT_TRUE (host.balanced());

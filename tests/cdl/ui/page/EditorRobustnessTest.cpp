@@ -6,6 +6,7 @@
 #include "support/Render.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using vortane::test::HostLog;
@@ -64,7 +65,13 @@ TEST_F (PageFixture, NothingOfAPageRunsAfterItIsGone)
     const int atDestruction = calls;
     for (const char* id : { "gatebyp", "mode", "thr", "long" })
         hostSets (id, 0.0f);
-    vortane::test::runMessageLoop (120);
+    // A timer of the page's 33 ms period started now fires after every message already queued
+    // and after the next tick of any page timer that had outlived the page.
+    const auto ticked = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (33, [ticked]
+                                 { *ticked = true; });
+    ASSERT_TRUE (vortane::test::runMessageLoopUntil ([ticked]
+                                                     { return *ticked; }));
     EXPECT_EQ (calls, atDestruction);
 }
 

@@ -20,6 +20,16 @@ bool anyInk (const juce::Image& image, Rect area)
     return false;
 }
 
+/** Whether any pixel of the area differs between two images. */
+bool differs (const juce::Image& a, const juce::Image& b, Rect area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
+}
+
 bool isBackground (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y) == cdl::kBg;
@@ -302,10 +312,18 @@ TEST_F (PageFixture, AFullPageDrawsEveryKindOfControl)
     vortane::test::saveForViewing (image, "page-every-control");
 
     EXPECT_EQ (page->getWidth(), 7 * 104 + 260);
+    // The ring frames tint their cells, so each control must show by changing its cell.
     for (auto* control : page->controls)
     {
-        const auto cell = Rect (190 + control->x, 48 + control->y, 104, control->height);
-        EXPECT_TRUE (anyInk (image, cell.reduced (20))) << control->paramId;
+        const auto cell = Rect (190 + control->x, 48 + control->y, 104, control->height).reduced (20);
+        juce::Array<juce::Component*> widgets { &control->label, control->slider.get(), control->combo.get(), control->button.get() };
+        widgets.removeAllInstancesOf (nullptr);
+        for (auto* widget : widgets)
+            widget->setVisible (false);
+        const auto without = render (*page);
+        for (auto* widget : widgets)
+            widget->setVisible (true);
+        EXPECT_TRUE (differs (image, without, cell)) << control->paramId;
     }
     EXPECT_TRUE (vortane::test::containsColour (image, page->controls[0]->button->getBounds(), cdl::kOrange, 24)) << "the blinking status";
     EXPECT_TRUE (vortane::test::containsColour (image, page->globalBypassButton->getBounds(), cdl::kPanel, 12));
