@@ -7,6 +7,7 @@
 #include "editor/EditorAssembly.h"
 #include "editor/EditorColours.h"
 #include "engine/DrumType.h"
+#include "support/Click.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
@@ -40,14 +41,10 @@ struct EditorFixture : ProcessorFixture
         return std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor());
     }
 
-    /** A click as the user makes it; both buttons toggle their state on a click. */
+    /** A click as the user makes it. */
     static void click (juce::Button& button)
     {
-        const bool wasOn = button.getToggleState();
-        button.triggerClick();
-        EXPECT_TRUE (runMessageLoopUntil ([&]
-                                          { return button.getToggleState() != wasOn; }))
-            << "the click was handled";
+        EXPECT_TRUE (vortane::test::clickAndWait (button)) << "the click was handled";
     }
 };
 

@@ -24,6 +24,6 @@ float spectrumPeakHz (const float* m, int lo, int hi, bool pickLocalMaximum, dou
     const float c = m[best + 1];
     const float den = a - 2.0f * m[best] + c;
     const float delta = std::abs (den) > 1e-12f ? 0.5f * (a - c) / den : 0.0f;
-    return (float) (hzPerBin * (best + std::clamp (delta, -0.5f, 0.5f)));
+    return (float) (hzPerBin * ((float) best + std::clamp (delta, -0.5f, 0.5f)));
 }
 } // namespace vortane
