@@ -62,8 +62,6 @@ juce::String readWindowSizeText (const juce::File& file)
         length = ::read (fd, bytes, sizeof (bytes));
     ::close (fd);
 
-    // The framework's decoder steps over a multi-byte character whole, past the end of the
-    // bytes when the file cuts one short: text that is not UTF-8 counts as none.
     // Like the framework's text loading, a leading byte-order mark is not part of the text.
     const char* text = bytes;
     if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
@@ -72,6 +70,8 @@ juce::String readWindowSizeText (const juce::File& file)
         length -= 3;
     }
 
+    // The framework's decoder steps over a multi-byte character whole, past the end of the
+    // bytes when the file cuts one short: text that is not UTF-8 counts as none.
     if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
         return {};
 
