@@ -84,12 +84,7 @@ struct EditorWiring : vortane::test::ProcessorFixture, testing::WithParamInterfa
         {
             if (control->slider == nullptr)
                 continue;
-            const auto area = control->slider->getBounds();
-            int differing = 0;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    differing += vortane::test::colourDistance (before.getPixelAt (x, y), after.getPixelAt (x, y)) > 24 ? 1 : 0;
-            if (differing > 20)
+            if (vortane::test::pixelsDiffering (before, after, control->slider->getBounds(), 24) > 20)
                 changed.insert (control->paramId);
         }
         return changed;

@@ -51,6 +51,16 @@ inline int colourDistance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()));
 }
 
+/** How many pixels of the area differ between two images by more than `tolerance` in a channel. */
+inline int pixelsDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance ? 1 : 0;
+    return differing;
+}
+
 /** Sum of the colour channels: which of two pixels is lighter. */
 inline int brightness (juce::Colour c)
 {

@@ -20,16 +20,6 @@ bool anyInk (const juce::Image& image, Rect area)
     return false;
 }
 
-/** Whether any pixel of the area differs between two images. */
-bool differs (const juce::Image& a, const juce::Image& b, Rect area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
-    return false;
-}
-
 bool isBackground (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y) == cdl::kBg;
@@ -133,11 +123,7 @@ TEST_F (PageFixture, TitleAndLatencyFollowTheProcessor)
     EXPECT_EQ (page->shownLatency, 0) << "the strip repaints; the paint takes the new value";
     const auto later = render (*page);
     EXPECT_EQ (page->shownLatency, 350);
-    bool changed = false;
-    for (int y = latencyArea.getY(); y < latencyArea.getBottom(); ++y)
-        for (int x = latencyArea.getX(); x < latencyArea.getRight(); ++x)
-            changed = changed || zero.getPixelAt (x, y) != later.getPixelAt (x, y);
-    EXPECT_TRUE (changed);
+    EXPECT_GT (vortane::test::pixelsDiffering (zero, later, latencyArea), 0);
 }
 
 TEST_F (PageFixture, SectionTitlesAndRules)
@@ -323,7 +309,7 @@ TEST_F (PageFixture, AFullPageDrawsEveryKindOfControl)
         const auto without = render (*page);
         for (auto* widget : widgets)
             widget->setVisible (true);
-        EXPECT_TRUE (differs (image, without, cell)) << control->paramId;
+        EXPECT_GT (vortane::test::pixelsDiffering (image, without, cell), 0) << control->paramId;
     }
     EXPECT_TRUE (vortane::test::containsColour (image, page->controls[0]->button->getBounds(), cdl::kOrange, 24)) << "the blinking status";
     EXPECT_TRUE (vortane::test::containsColour (image, page->globalBypassButton->getBounds(), cdl::kPanel, 12));
@@ -357,10 +343,6 @@ TEST_F (PageFixture, BufferedControlsShowEveryChangeOnTheNextPaint)
         hostSets (c.id, c.value);
         const auto shown = render (*page);
         const auto fresh = render (*makePage (layout, 7));
-        int stale = 0;
-        for (int y = 0; y < shown.getHeight(); ++y)
-            for (int x = 0; x < shown.getWidth(); ++x)
-                stale += shown.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (stale, 0) << c.id;
+        EXPECT_EQ (vortane::test::pixelsDiffering (shown, fresh, shown.getBounds()), 0) << c.id;
     }
 }
