@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
 
 namespace vortane
@@ -21,6 +22,13 @@ struct ParameterSpec
     RawParameters::Raw RawParameters::*raw = nullptr; // the engine's pointer to the raw value, if it reads one
 
     bool isChoice() const noexcept { return choices[0] != nullptr; }
+
+    /** How many choices the parameter offers; 0 for a float parameter. */
+    int choiceCount() const noexcept
+    {
+        return (int) std::count_if (choices.begin(), choices.end(), [] (const char* c)
+                                    { return c != nullptr; });
+    }
 
     ParameterSpec reading (RawParameters::Raw RawParameters::*member) const noexcept
     {

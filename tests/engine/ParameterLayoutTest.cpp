@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
 const char* const kIdsInOrder[] {
@@ -201,9 +199,7 @@ TEST (ParameterLayout, RangesSkewsAndChoicesFollowTheTable)
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&param);
             ASSERT_NE (choice, nullptr) << spec.id;
             EXPECT_EQ (choice->getIndex(), (int) spec.defaultValue) << spec.id;
-            const auto expectedCount = std::count_if (spec.choices.begin(), spec.choices.end(), [] (const char* c)
-                                                      { return c != nullptr; });
-            ASSERT_EQ (choice->choices.size(), (int) expectedCount) << spec.id;
+            ASSERT_EQ (choice->choices.size(), spec.choiceCount()) << spec.id;
             for (int i = 0; i < choice->choices.size(); ++i)
                 EXPECT_EQ (choice->choices[i], spec.choices[(size_t) i]) << spec.id;
             continue;

@@ -53,8 +53,7 @@ protected:
     static float normalised (const char* id, float value)
     {
         const auto& spec = vortane::parameterSpecs()[(size_t) parameterIndex (id)];
-        return spec.isChoice() ? value / (float) std::count_if (spec.choices.begin() + 1, spec.choices.end(), [] (auto* c)
-                                                                { return c != nullptr; })
+        return spec.isChoice() ? value / (float) (spec.choiceCount() - 1)
                                : juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew).convertTo0to1 (value);
     }
 

@@ -157,9 +157,7 @@ TEST (CloseChain, StaysFiniteAtEverySettingRateAndBlockSize)
             for (const auto& spec : vortane::parameterSpecs())
             {
                 std::uniform_int_distribution<int> pick (0, 3);
-                const int choices = spec.isChoice() ? (int) std::count_if (spec.choices.begin(), spec.choices.end(), [] (const char* c)
-                                                                           { return c != nullptr; })
-                                                    : 0;
+                const int choices = spec.choiceCount();
                 const float low = spec.isChoice() ? 0.0f : spec.start, high = spec.isChoice() ? (float) (choices - 1) : spec.end;
                 const int p = pick (random);
                 const float value = p == 0 ? low : p == 1 ? high
